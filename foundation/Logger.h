@@ -1,0 +1,35 @@
+// The process-wide debug log: three entry points that any thread may call,
+// a queue of finished lines, and the "QvLog" writer thread.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include "foundation/Export.h"
+
+namespace Logger {
+
+enum LogCategory {
+  PANIC = 0,
+  ERROR = 1,
+  MINOR = 2,
+  WARN_ = 3,
+  CLEAR = 4,
+  INFO_ = 5,
+  OPERA = 6,
+};
+
+TESSALY_API void Log0(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));
+TESSALY_API void Log1(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));
+TESSALY_API void Log2(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));
+TESSALY_API void VLog(int verbosity, int category, const char* format, va_list args)
+    __attribute__((format(printf, 3, 0)));
+
+// Creates and starts the logger; true at once when one exists.
+TESSALY_API bool StartLogger(const char* path, int level);
+// End sequence: end banner, final write, thread stopped, logger destroyed.
+TESSALY_API void EndLogger();
+// Whether a logger exists (tests).
+TESSALY_API bool IsLoggerRunning();
+
+}  // namespace Logger

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, AddressSanitizer with
+# UndefinedBehaviorSanitizer, ThreadSanitizer on the tests labelled
+# "threads", and each fuzz target for a bounded number of inputs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh clang libclang-rt-14-dev
+jobs=$(nproc)
+
+build() {  # dir, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+echo "== normal build"
+build build/release
+(cd build/release && ctest -j "$jobs" --output-on-failure --timeout 300 -LE manual)
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+build build/asan -DTESSALY_SANITIZE=address -DTESSALY_BUILD_BENCHMARKS=OFF
+(cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+   ctest -j "$jobs" --output-on-failure --timeout 600 -LE 'manual|slow')
+
+echo "== ThreadSanitizer (tests labelled threads)"
+build build/tsan -DTESSALY_SANITIZE=thread -DTESSALY_BUILD_BENCHMARKS=OFF
+(cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+   setarch "$(uname -m)" -R ctest -j "$jobs" --output-on-failure --timeout 600 -L threads -LE 'manual|slow')
+
+if ls testing/fuzz/*Fuzz.cpp >/dev/null 2>&1; then
+  echo "== fuzz targets (bounded)"
+  build build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_BUILD_FUZZERS=ON \
+        -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCHMARKS=OFF -DTESSALY_SANITIZE=address
+  for src in testing/fuzz/*Fuzz.cpp; do
+    name=$(basename "$src" .cpp)
+    corpus=$(mktemp -d)
+    seeds="testing/fuzz/seeds/$name"
+    [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+    echo "-- $name"
+    ./build/fuzz/"$name" -runs="${FUZZ_RUNS:-20000}" -max_len=65536 -timeout=10 "$corpus" >/dev/null 2>"build/fuzz/$name.log" \
+      || { tail -n 40 "build/fuzz/$name.log"; exit 1; }
+    rm -rf "$corpus"
+  done
+fi
+echo "All test stages passed."
