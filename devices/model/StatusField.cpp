@@ -1,0 +1,46 @@
+#include "devices/model/StatusField.h"
+
+#include <cstdio>
+
+namespace ctyx {
+
+std::string ReadFixedText(const std::uint8_t* field, std::size_t width) {
+  std::size_t n = 0;
+  while (n < width && field[n] != 0) ++n;
+  while (n > 0 && field[n - 1] == ' ') --n;
+  return std::string(reinterpret_cast<const char*>(field), n);
+}
+
+std::string FormatIPv4(const std::uint8_t* field) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%u.%u.%u.%u", field[0], field[1], field[2], field[3]);
+  return text;
+}
+
+std::string StatusField::Str(const std::uint8_t* raw) const {
+  const std::uint8_t* p = raw + offset;
+  switch (type) {
+    case FieldType::TextOrNone:
+      if (p[0] == 0xFF) return std::string();
+      return ReadFixedText(p, size);
+    case FieldType::IPv4:
+      return FormatIPv4(p);
+    case FieldType::DotPair: {
+      char text[8];
+      std::snprintf(text, sizeof(text), "%u.%u", p[0], p[1]);
+      return text;
+    }
+    case FieldType::Text:
+    default:
+      return ReadFixedText(p, size);
+  }
+}
+
+void StatusField::WriteText(std::uint8_t* raw, const char* text) const {
+  std::uint8_t* p = raw + offset;
+  std::memset(p, ' ', size);
+  if (text == nullptr) return;
+  for (std::size_t i = 0; i < size && text[i] != '\0'; ++i) p[i] = static_cast<std::uint8_t>(text[i]);
+}
+
+}  // namespace ctyx
