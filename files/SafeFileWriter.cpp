@@ -1,0 +1,107 @@
+#include "files/SafeFileWriter.h"
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace ctyx {
+
+namespace {
+
+std::uint32_t ProcessSalt() {
+  try {
+    return std::random_device{}();
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The counter keeps temporaries of one process apart, the salt those of
+// different processes; exclusive creation ("x") turns a collision into a
+// retry, never a shared file.
+std::string MakeTempName(const std::string& path) {
+  static const std::uint32_t salt = ProcessSalt();
+  static std::atomic<std::uint32_t> counter{0};
+  return path + ".~tmp" + std::to_string(salt) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
+SafeFileWriter::Result SafeFileWriter::Open() {
+  Abort();
+  failed_ = false;
+  error_.clear();
+  for (unsigned attempt = 0; attempt < 16; ++attempt) {
+    std::string candidate = MakeTempName(path_);
+    errno = 0;
+    file_ = std::fopen(candidate.c_str(), "wbx");
+    if (file_) {
+      tempPath_ = std::move(candidate);
+      return Result::Ok;
+    }
+    if (errno != EEXIST) break;
+  }
+  error_ = "cannot create file";
+  return Result::OpenFailed;
+}
+
+bool SafeFileWriter::Write(const void* data, std::size_t size) {
+  if (!file_ || failed_) return false;
+  if (size != 0 && std::fwrite(data, 1, size, file_) != size) {
+    failed_ = true;
+    error_ = "write error";
+  }
+  return !failed_;
+}
+
+SafeFileWriter::Result SafeFileWriter::Commit() {
+  if (!file_) {
+    if (error_.empty()) error_ = "file not open";
+    return Result::WriteFailed;
+  }
+  const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (failed_ || !flushed || !closed) {
+    if (error_.empty()) error_ = "write error";
+    Abort();
+    return Result::WriteFailed;
+  }
+  std::error_code ec;
+  std::filesystem::rename(tempPath_, path_, ec);
+  if (ec) {
+    error_ = "cannot replace file: " + ec.message();
+    Abort();
+    return Result::WriteFailed;
+  }
+  tempPath_.clear();
+  return Result::Ok;
+}
+
+void SafeFileWriter::Abort() {
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!tempPath_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(tempPath_, ec);
+    tempPath_.clear();
+  }
+}
+
+SafeFileWriter::Result SafeFileWriter::WriteFile(const std::string& path,
+                                                 const std::vector<std::uint8_t>& bytes, std::string& error) {
+  SafeFileWriter writer(path);
+  Result result = writer.Open();
+  if (result == Result::Ok) {
+    writer.Write(bytes.data(), bytes.size());
+    result = writer.Commit();
+  }
+  error = writer.Error();
+  return result;
+}
+
+}  // namespace ctyx

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "files/SafeFileWriter.h"
+
+namespace ctyx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SafeFileWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("safewriter-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::size_t EntryCount() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SafeFileWriterTest, ReplacesTheTargetAndLeavesNoTemporary) {
+  const fs::path target = dir_ / "doc.bin";
+  std::ofstream(target) << "old contents";
+  std::string error;
+  ASSERT_EQ(SafeFileWriter::WriteFile(target.string(), {'n', 'e', 'w'}, error), SafeFileWriter::Result::Ok);
+  EXPECT_EQ(Slurp(target), "new");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(SafeFileWriterTest, AnAbortedWriteKeepsThePreviousFile) {
+  const fs::path target = dir_ / "doc.bin";
+  std::ofstream(target) << "old contents";
+  {
+    SafeFileWriter writer(target.string());
+    ASSERT_EQ(writer.Open(), SafeFileWriter::Result::Ok);
+    EXPECT_EQ(fs::path(writer.TempPath()).parent_path(), dir_);
+    writer.Write("partial", 7);
+    EXPECT_EQ(EntryCount(), 2u);
+  }  // destroyed without Commit
+  EXPECT_EQ(Slurp(target), "old contents");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(SafeFileWriterTest, AMissingFolderFailsToOpenAndCreatesNothing) {
+  std::string error;
+  EXPECT_EQ(SafeFileWriter::WriteFile((dir_ / "no-such" / "doc.bin").string(), {1}, error),
+            SafeFileWriter::Result::OpenFailed);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(EntryCount(), 0u);
+}
+
+TEST_F(SafeFileWriterTest, AFailedRenameRemovesOnlyTheTemporary) {
+  // A folder in the target's place cannot be replaced by a file.
+  const fs::path target = dir_ / "doc.bin";
+  fs::create_directory(target);
+  std::ofstream(target / "inside") << "keep";
+  std::string error;
+  EXPECT_EQ(SafeFileWriter::WriteFile(target.string(), {1, 2, 3}, error),
+            SafeFileWriter::Result::WriteFailed);
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(Slurp(target / "inside"), "keep");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(SafeFileWriterTest, ASecondCommitFailsAndKeepsTheFirstResult) {
+  SafeFileWriter writer((dir_ / "doc.bin").string());
+  ASSERT_EQ(writer.Open(), SafeFileWriter::Result::Ok);
+  EXPECT_TRUE(writer.Write("x", 1));
+  EXPECT_EQ(writer.Commit(), SafeFileWriter::Result::Ok);
+  EXPECT_FALSE(writer.Write("y", 1));
+  EXPECT_EQ(writer.Commit(), SafeFileWriter::Result::WriteFailed);
+  EXPECT_EQ(Slurp(dir_ / "doc.bin"), "x");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+}  // namespace
+}  // namespace ctyx
