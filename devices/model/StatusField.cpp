@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "devices/model/ModifiedDeviceInfo.h"
+
 namespace ctyx {
 
 std::string ReadFixedText(const std::uint8_t* field, std::size_t width) {
@@ -41,6 +43,35 @@ void StatusField::WriteText(std::uint8_t* raw, const char* text) const {
   std::memset(p, ' ', size);
   if (text == nullptr) return;
   for (std::size_t i = 0; i < size && text[i] != '\0'; ++i) p[i] = static_cast<std::uint8_t>(text[i]);
+}
+
+void UpdateStatusFields(std::span<const StatusField> fields, const char* prefix, std::uint8_t* stored,
+                        const std::uint8_t* newer, ModifiedDeviceInfo& changes) {
+  const std::string base = prefix != nullptr ? prefix : "";
+  std::string path;
+  for (const StatusField& field : fields) {
+    if (!field.Differs(stored, newer)) continue;
+    field.CopyFrom(stored, newer);
+    path = base;
+    path += field.part;
+    switch (field.type) {
+      case FieldType::UChar:
+        changes.Add(path.c_str(), field.name, static_cast<unsigned char>(field.Byte(stored)));
+        break;
+      case FieldType::Char:
+        changes.Add(path.c_str(), field.name, static_cast<char>(field.SignedByte(stored)));
+        break;
+      case FieldType::UShortBE:
+        changes.Add(path.c_str(), field.name, static_cast<unsigned short>(field.Word(stored)));
+        break;
+      case FieldType::Text:
+      case FieldType::TextOrNone:
+      case FieldType::IPv4:
+      case FieldType::DotPair:
+        changes.Add(path.c_str(), field.name, field.Str(stored).c_str());
+        break;
+    }
+  }
 }
 
 }  // namespace ctyx

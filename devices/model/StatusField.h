@@ -80,6 +80,13 @@ constexpr bool FieldsFit(std::span<const StatusField> fields, std::size_t blockS
   return true;
 }
 
+// FieldsFit, and every byte of the block belongs to a field.
+constexpr bool FieldsCover(std::span<const StatusField> fields, std::size_t blockSize) {
+  std::size_t covered = 0;
+  for (const StatusField& f : fields) covered += f.size;
+  return FieldsFit(fields, blockSize) && covered == blockSize;
+}
+
 // Index of the field with the given name, or fields.size().
 constexpr std::size_t FieldIndex(std::span<const StatusField> fields, std::string_view name) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
