@@ -1,0 +1,163 @@
+// A small IPv4 socket layer: the one place that knows the system's socket
+// calls.  The engine's UDPSocket and TCPSocket and the simulated devices are
+// built on it.
+//
+// Every operation that can fail returns 0 or a Winsock error number
+// (WSAECONNRESET and friends below), so that log lines and the engine's error
+// checks keep the numbers the device software has always used.  Sends never
+// raise SIGPIPE and interrupted calls are retried.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tyxglib {
+
+// Winsock error numbers reported by the socket operations.
+constexpr int WSAEINTR = 10004;
+constexpr int WSAEBADF = 10009;
+constexpr int WSAEACCES = 10013;
+constexpr int WSAEFAULT = 10014;
+constexpr int WSAEINVAL = 10022;
+constexpr int WSAEMFILE = 10024;
+constexpr int WSAEWOULDBLOCK = 10035;
+constexpr int WSAEINPROGRESS = 10036;
+constexpr int WSAEALREADY = 10037;
+constexpr int WSAENOTSOCK = 10038;
+constexpr int WSAEDESTADDRREQ = 10039;
+constexpr int WSAEMSGSIZE = 10040;
+constexpr int WSAEPROTOTYPE = 10041;
+constexpr int WSAENOPROTOOPT = 10042;
+constexpr int WSAEPROTONOSUPPORT = 10043;
+constexpr int WSAESOCKTNOSUPPORT = 10044;
+constexpr int WSAEOPNOTSUPP = 10045;
+constexpr int WSAEPFNOSUPPORT = 10046;
+constexpr int WSAEAFNOSUPPORT = 10047;
+constexpr int WSAEADDRINUSE = 10048;
+constexpr int WSAEADDRNOTAVAIL = 10049;
+constexpr int WSAENETDOWN = 10050;
+constexpr int WSAENETUNREACH = 10051;
+constexpr int WSAENETRESET = 10052;
+constexpr int WSAECONNABORTED = 10053;
+constexpr int WSAECONNRESET = 10054;
+constexpr int WSAENOBUFS = 10055;
+constexpr int WSAEISCONN = 10056;
+constexpr int WSAENOTCONN = 10057;
+constexpr int WSAESHUTDOWN = 10058;
+constexpr int WSAETIMEDOUT = 10060;
+constexpr int WSAECONNREFUSED = 10061;
+constexpr int WSAELOOP = 10062;
+constexpr int WSAENAMETOOLONG = 10063;
+constexpr int WSAEHOSTDOWN = 10064;
+constexpr int WSAEHOSTUNREACH = 10065;
+
+// The Winsock number for a system error number.  A broken pipe (a send on a
+// connection the peer has dropped) becomes WSAECONNABORTED.  Numbers without
+// a Winsock counterpart are returned unchanged.
+int ToWinsockError(int systemError);
+
+// IPv4 addresses are 32-bit values in network byte order, as inet_addr
+// returns them, so that bit operations with masks work byte for byte.
+constexpr std::uint32_t kInaddrNone = 0xFFFFFFFFu;  // also 255.255.255.255
+constexpr std::uint32_t kInaddrAny = 0;
+
+// inet_addr: the address, or kInaddrNone when the text is not an address
+// (which also is what "255.255.255.255" yields).
+std::uint32_t InetAddr(const char* text);
+// Like InetAddr, but tells bad text from 255.255.255.255.  Null is bad text.
+bool ParseIPv4(const char* text, std::uint32_t& address);
+// Dotted decimal text of an address.
+std::string FormatIPv4(std::uint32_t address);
+// The address a.b.c.d.
+constexpr std::uint32_t MakeIPv4(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
+  // Network byte order held in a little-endian word: first octet lowest.
+  return static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b) << 8 |
+         static_cast<std::uint32_t>(c) << 16 | static_cast<std::uint32_t>(d) << 24;
+}
+
+struct SocketAddress {
+  std::uint32_t address = kInaddrAny;  // network byte order
+  std::uint16_t port = 0;              // host byte order
+  std::string ToString() const;        // "a.b.c.d:port"
+  bool operator==(const SocketAddress&) const = default;
+};
+
+enum class SocketKind { kUdp, kTcp };
+
+// An owned IPv4 socket; closed by the destructor.  Move-only.  One thread
+// uses a socket at a time, except that Shutdown may be called from another
+// thread to wake a thread that waits on it.
+class Socket {
+ public:
+  Socket() noexcept = default;
+  ~Socket();
+  Socket(Socket&& other) noexcept;
+  Socket& operator=(Socket&& other) noexcept;
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
+
+  bool IsValid() const { return fd_.load(std::memory_order_relaxed) >= 0; }
+
+  // A new IPv4 datagram or stream socket; an open one is closed first.
+  int Create(SocketKind kind);
+
+  int SetReuseAddress(bool on = true);
+  int SetBroadcast(bool on = true);
+  // Close resets the connection instead of ending it in order (simulated faults).
+  int SetAbortiveClose();
+  int Bind(const SocketAddress& local);
+  int Listen(int backlog = 16);
+  // Takes one waiting connection (blocks when none waits; use WaitReadable).
+  int Accept(Socket& peer, SocketAddress* from = nullptr);
+  // Connects within the time-out (WSAETIMEDOUT after it).  The socket stays
+  // blocking afterwards; waits are done with WaitReadable.
+  int Connect(const SocketAddress& peer, std::uint32_t timeoutMs);
+  // Sends every byte (a stream socket loops over partial sends).
+  int Send(const void* data, std::size_t length);
+  // One datagram.
+  int SendTo(const void* data, std::size_t length, const SocketAddress& to);
+  // One receive.  received = 0 without error: the peer ended the connection.
+  int Receive(void* buffer, std::size_t capacity, std::size_t& received);
+  // One datagram.  One longer than capacity fails with WSAEMSGSIZE; its first
+  // capacity bytes are in the buffer and received is capacity.
+  int ReceiveFrom(void* buffer, std::size_t capacity, std::size_t& received, SocketAddress* from = nullptr);
+  // Waits up to the time-out (0xFFFFFFFF: for ever) for data, a waiting
+  // connection, an end of connection or an error; ready is false after a
+  // time-out.
+  int WaitReadable(std::uint32_t timeoutMs, bool& ready) const;
+  // Ends both directions (also wakes a thread waiting on the socket).
+  int Shutdown();
+  void Close();
+  int LocalAddress(SocketAddress& local) const;
+
+ private:
+  friend class SocketPoller;
+  std::atomic<int> fd_{-1};
+};
+
+// Waits on several sockets at once, with a way for another thread to wake
+// the waiter (simulated devices stop their threads this way).
+class SocketPoller {
+ public:
+  SocketPoller();
+  ~SocketPoller();
+  SocketPoller(const SocketPoller&) = delete;
+  SocketPoller& operator=(const SocketPoller&) = delete;
+
+  // Waits up to the time-out (0xFFFFFFFF: for ever) until one of the sockets
+  // is readable or Wake is called.  ready[i] tells for each socket whether it
+  // is readable (invalid sockets never are); woken tells whether Wake ended
+  // the wait (the wake is consumed).  Returns 0 or an error number.
+  int Wait(const Socket* const* sockets, std::size_t count, std::uint32_t timeoutMs, bool* ready,
+           bool* woken = nullptr);
+  // Ends the current or next Wait.  Safe from any thread.
+  void Wake();
+
+ private:
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+};
+
+}  // namespace tyxglib
