@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "devices/model/ModifiedInfoMask.h"
 #include "devices/model/ModifiedItem.h"
 #include "devices/model/ModifiedValue.h"
 #include "devices/model/TyxTypes.h"
