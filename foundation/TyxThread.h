@@ -10,6 +10,7 @@
 
 #include "foundation/Export.h"
 #include "foundation/platform/Event.h"
+#include "foundation/platform/Lock.h"
 
 namespace tyxglib {
 
@@ -49,6 +50,9 @@ class TESSALY_API TyxThread {
   std::thread thread_;
   std::atomic<std::uint32_t> threadId_{0};
   std::atomic<bool> running_{false};
+  // Created by Start, released by Stop; the lock orders SignalStop from other
+  // threads against both.
+  PlainLock eventsLock_;
   std::unique_ptr<Event> stopEvent_;
   std::unique_ptr<Event> startedEvent_;
   std::atomic<bool> startResult_{false};

@@ -19,7 +19,7 @@ struct TimeParts {
   int minute = 0;
   int second = 0;
   int millisecond = 0;
-  int dayOfWeek = 4;   // 0 = Sunday
+  int dayOfWeek = 4;      // 0 = Sunday
   bool daylight = false;  // daylight-saving time in force (local times only)
 };
 
@@ -36,7 +36,10 @@ class TESSALY_API Clock {
   virtual void Sleep(std::uint32_t ms) = 0;
 
   // Wall clock in whole seconds (_time64).
-  std::int64_t Time64() { return NowMicroseconds() / 1000000; }
+  std::int64_t Time64() {
+    const std::int64_t us = NowMicroseconds();
+    return us >= 0 ? us / 1000000 : -((-us + 999999) / 1000000);
+  }
 };
 
 // The clock in force.  SetClock(nullptr) restores the system clock; the

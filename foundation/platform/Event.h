@@ -1,16 +1,20 @@
 // Events with manual or automatic reset and a wait on several of them.
 //
-// All events share one process-wide mutex and condition variable, so a wait
-// on several events sees a consistent picture of all of them.
+// All events share one process-wide mutex, so a wait on several events sees
+// a consistent picture of all of them; Set wakes only the threads waiting on
+// that event.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "foundation/Export.h"
 
 namespace tyxglib {
+
+struct EventWaiter;
 
 constexpr std::uint32_t kInfinite = 0xFFFFFFFFu;
 
@@ -31,8 +35,12 @@ class TESSALY_API Event {
 
  private:
   friend int WaitForEvents(Event* const*, std::size_t, std::uint32_t);
+  // The lowest index whose event is set, consuming it if auto-reset; -1 if none.
+  static int TakeFirstSet(Event* const* events, std::size_t count);
   const bool manual_;
-  bool signalled_;  // guarded by the shared event mutex
+  // Guarded by the shared event mutex.
+  bool signalled_;
+  std::vector<EventWaiter*> waiters_;
 };
 
 // Results of WaitForEvents besides the index of the event that fired.

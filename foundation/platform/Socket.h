@@ -127,7 +127,7 @@ class Socket {
   // connection, an end of connection or an error; ready is false after a
   // time-out.
   int WaitReadable(std::uint32_t timeoutMs, bool& ready) const;
-  // Ends both directions (also wakes a thread waiting on the socket).
+  // Ends both directions (also wakes a thread waiting on a TCP socket).
   int Shutdown();
   void Close();
   int LocalAddress(SocketAddress& local) const;
@@ -156,8 +156,7 @@ class SocketPoller {
   void Wake();
 
  private:
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
+  int wakeFd_ = -1;
 };
 
 }  // namespace tyxglib
