@@ -1,0 +1,134 @@
+#include "testing/LoopbackSubnet.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "testing/SimDevice.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::uint32_t kSegments = 254u * 254u;
+
+std::pair<std::uint8_t, std::uint8_t> SegmentForIndex(std::uint32_t index) {
+  index %= kSegments;
+  return {static_cast<std::uint8_t>(1 + index / 254), static_cast<std::uint8_t>(1 + index % 254)};
+}
+
+}  // namespace
+
+std::uint32_t LoopbackSubnet::CurrentProcessId() {
+  // /proc/self names the process; read through the standard library so the
+  // simulator needs no system header.
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self", error);
+  if (error) return 0;
+  try {
+    return static_cast<std::uint32_t>(std::stoul(self.filename().string()));
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::pair<std::uint8_t, std::uint8_t> LoopbackSubnet::SegmentForProcessId(std::uint32_t processId) {
+  return SegmentForIndex(processId);
+}
+
+LoopbackSubnet& LoopbackSubnet::ForThisProcess() {
+  static LoopbackSubnet subnet;
+  return subnet;
+}
+
+LoopbackSubnet::LoopbackSubnet() {
+  const std::uint32_t first = CurrentProcessId() % kSegments;
+  // A segment that another test process holds is skipped; 64 tries are far
+  // more than the processes that run at once.
+  for (std::uint32_t i = 0; i < 64; ++i) {
+    const auto [a, b] = SegmentForIndex(first + i);
+    if (Claim(a, b)) return;
+  }
+  // Nothing could be claimed: keep the first segment without broadcasts.
+  std::tie(a_, b_) = SegmentForIndex(first);
+}
+
+LoopbackSubnet::~LoopbackSubnet() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  poller_.Wake();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool LoopbackSubnet::Claim(std::uint8_t a, std::uint8_t b) {
+  const std::uint32_t broadcast = tyxglib::MakeIPv4(127, a, b, 255);
+  for (int i = 0; i < 4; ++i) {
+    if (sockets_[i].Create(tyxglib::SocketKind::kUdp) != 0 ||
+        sockets_[i].Bind(tyxglib::SocketAddress{broadcast, kDiscoveryPorts[i]}) != 0) {
+      for (auto& s : sockets_) s.Close();
+      return false;
+    }
+  }
+  a_ = a;
+  b_ = b;
+  bound_ = true;
+  return true;
+}
+
+std::string LoopbackSubnet::Address(std::uint8_t host) const {
+  return "127." + std::to_string(a_) + "." + std::to_string(b_) + "." + std::to_string(host);
+}
+
+std::string LoopbackSubnet::NextAddress() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::uint8_t host = nextHost_;
+  nextHost_ = nextHost_ >= kLastHost ? kFirstHost : static_cast<std::uint8_t>(nextHost_ + 1);
+  return Address(host);
+}
+
+bool LoopbackSubnet::Contains(const std::string& address) const {
+  std::uint32_t value = 0;
+  if (!tyxglib::ParseIPv4(address.c_str(), value)) return false;
+  return (value & 0x00FFFFFFu) == tyxglib::MakeIPv4(127, a_, b_, 0);
+}
+
+void LoopbackSubnet::Attach(SimDevice* device) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (std::find(devices_.begin(), devices_.end(), device) == devices_.end()) devices_.push_back(device);
+  if (bound_ && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
+}
+
+void LoopbackSubnet::Detach(SimDevice* device) {
+  // Deliveries happen under the lock, so none reaches the device after this.
+  std::lock_guard<std::mutex> lock(mutex_);
+  devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
+}
+
+void LoopbackSubnet::Run() {
+  const tyxglib::Socket* sockets[4] = {&sockets_[0], &sockets_[1], &sockets_[2], &sockets_[3]};
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stop_) return;
+    }
+    bool ready[4] = {};
+    if (poller_.Wait(sockets, 4, 0xFFFFFFFFu, ready) != 0) continue;
+    for (int i = 0; i < 4; ++i) {
+      if (!ready[i]) continue;
+      std::uint8_t buffer[2048];
+      std::size_t received = 0;
+      tyxglib::SocketAddress from;
+      if (sockets_[i].ReceiveFrom(buffer, sizeof buffer, received, &from) != 0) continue;
+      const Bytes datagram(buffer, buffer + received);
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (SimDevice* device : devices_) {
+        if (device->GetUdpPort() == kDiscoveryPorts[i]) device->PostBroadcast(datagram, from);
+      }
+    }
+  }
+}
+
+}  // namespace sim
