@@ -170,6 +170,25 @@ TEST(CGNZInformation, RejectsInconsistentBlocksAndLeavesTheObjectUntouched) {
   EXPECT_TRUE(info == Distinctive());
 }
 
+TEST(CGNZInformation, OnlyAMissingOrTooShortBlockIsLogged) {
+  tessaly::testing::LogCapture log(2);
+  CGNZInformation info;
+  const std::uint8_t shortBlock[7] = {};
+  EXPECT_FALSE(info.CreateFrom(shortBlock, 7));
+  EXPECT_FALSE(info.CreateFrom(nullptr, 0));
+  const std::uint8_t inconsistent[8] = {5, 1, 0x01, 0x2C, 1, 2, 3, 4};
+  EXPECT_FALSE(info.CreateFrom(inconsistent, 8));  // a later check: no line
+  std::vector<std::string> lines;
+  for (const auto& e : log.Entries()) {
+    if (e.text.find("CGNZInformation") == std::string::npos) continue;
+    EXPECT_EQ(e.verbosity, 1);
+    EXPECT_EQ(e.category, "ERROR");
+    lines.push_back(e.text);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"<CGNZInformation::CreateFrom(7)> <Invalid raw data.>",
+                                             "<CGNZInformation::CreateFrom(0)> <Invalid raw data.>"}));
+}
+
 TEST(CGNZInformation, CreateFromAppendsToTheListsItHolds) {
   // The lists are not cleared first (a fresh object starts with both empty).
   CGNZInformation info = Distinctive();

@@ -12,8 +12,8 @@
 namespace ctyx {
 namespace {
 
-using testing::ChangeList;
-using testing::Changes;
+using statustest::ChangeList;
+using statustest::Changes;
 
 constexpr const char* kPrefix = "/device/QH/CommonStatus/";
 

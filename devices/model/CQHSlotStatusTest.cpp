@@ -12,8 +12,8 @@
 namespace ctyx {
 namespace {
 
-using testing::ChangeList;
-using testing::Changes;
+using statustest::ChangeList;
+using statustest::Changes;
 
 // Every named byte set to a recognisable value; unnamed bytes 0xC0 + offset.
 std::array<std::uint8_t, 32> PatternedBytes() {

@@ -11,8 +11,8 @@
 namespace ctyx {
 namespace {
 
-using testing::ChangeList;
-using testing::Changes;
+using statustest::ChangeList;
+using statustest::Changes;
 
 CZSNCommonStatus WithName(const char (&name)[17]) {
   CZSNCommonStatus s;

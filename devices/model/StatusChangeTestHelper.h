@@ -9,7 +9,7 @@
 
 #include "devices/model/ModifiedDeviceInfo.h"
 
-namespace ctyx::testing {
+namespace ctyx::statustest {
 
 using ChangeList = std::vector<std::pair<std::string, std::string>>;
 
@@ -51,4 +51,4 @@ inline ChangeList Changes(const ModifiedDeviceInfo& changes) {
   return out;
 }
 
-}  // namespace ctyx::testing
+}  // namespace ctyx::statustest
