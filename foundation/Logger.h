@@ -31,5 +31,9 @@ TESSALY_API bool StartLogger(const char* path, int level);
 TESSALY_API void EndLogger();
 // Whether a logger exists (tests).
 TESSALY_API bool IsLoggerRunning();
+// Wakes the writer thread and waits until it has written out everything queued
+// before the call (and rotated the file if due); false without a logger or on
+// time-out.  For tests, which must not wait for the writer's one-second round.
+TESSALY_API bool FlushLogger(std::uint32_t timeoutMs = 5000);
 
 }  // namespace Logger
