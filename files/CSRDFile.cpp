@@ -49,6 +49,13 @@ void PutU16(std::uint8_t* p, std::uint16_t v) {
   p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
+std::uint16_t SumOf(const std::uint8_t* p, std::size_t size) {
+  // Wrapping at 2^32 keeps the sum right modulo 65536.
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < size; ++i) sum += p[i];
+  return static_cast<std::uint16_t>(sum);
+}
+
 // Offset of the first word equal to marker among the words of [p, p + size),
 // or kNotFound.  Sections are read word by word, so only even offsets count.
 std::size_t FindWord(const std::uint8_t* p, std::size_t size, std::uint16_t marker) {
@@ -253,11 +260,6 @@ bool CSRDFile::ReadHeader(Input& in, ReadType& type) {
 
 void CSRDFile::TryToReadMarkerHeader(Input& in, ReadType& type) const {
   const std::uint16_t marker = in.reader.ReadU16();
-  // The last word of a file is its sum, whatever value it happens to have.
-  if (in.reader.AtEnd()) {
-    type = RT_END;
-    return;
-  }
   switch (marker) {
     case kDataStart:
       type = RT_DATA;
@@ -273,11 +275,16 @@ void CSRDFile::TryToReadMarkerHeader(Input& in, ReadType& type) const {
       break;
     default:
       type = RT_END;
-      if ((marker >> 8) == 0xFF) {
+      // The last word of a file is its sum, whatever its value.
+      if ((marker >> 8) == 0xFF && !in.reader.AtEnd()) {
         Logger::Log1(Logger::WARN_, "<CSRDFile::TryToReadMarkerHeader> <Unknown Marker[0x%04X]>", marker);
       }
-      break;
+      return;
   }
+  // A start marker as the last word is the sum of a complete file that
+  // happens to have that value; when it is not the sum, the file was cut
+  // after a start marker, and reading the section reports that.
+  if (in.reader.AtEnd() && marker == SumOf(in.base, in.reader.Position() - 2)) type = RT_END;
 }
 
 bool CSRDFile::ReadData(Input& in, ReadType& type) {
@@ -516,9 +523,4 @@ void CSRDFile::WriteMark(BinaryWriter& out, bool markAll) const {
 
 void CSRDFile::WriteMarkAll(BinaryWriter& out) const { WriteMark(out, true); }
 
-void CSRDFile::WriteChecksum(BinaryWriter& out) {
-  // Wrapping at 2^32 keeps the sum right modulo 65536.
-  std::uint32_t sum = 0;
-  for (const std::uint8_t byte : out.Bytes()) sum += byte;
-  out.WriteU16(static_cast<std::uint16_t>(sum));
-}
+void CSRDFile::WriteChecksum(BinaryWriter& out) { out.WriteU16(SumOf(out.Bytes().data(), out.Size())); }

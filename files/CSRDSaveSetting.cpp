@@ -2,6 +2,21 @@
 
 #include "foundation/platform/Clock.h"
 
+namespace {
+
+// The conversion reports a failure (a time beyond the calendar) by handing
+// back the epoch's parts, which no time more than a day away from it has.
+bool ToLocalParts(std::int64_t seconds, tyxglib::TimeParts& parts) {
+  parts = tyxglib::ToLocalTime(seconds);
+  const tyxglib::TimeParts failed{};
+  const bool epochParts = parts.year == failed.year && parts.month == failed.month &&
+                          parts.day == failed.day && parts.hour == 0 && parts.minute == 0 &&
+                          parts.second == 0;
+  return !(epochParts && (seconds > 86400 || seconds < -86400));
+}
+
+}  // namespace
+
 CSRDSaveSetting::CSRDSaveSetting()
     : m_autoSave(false), m_saveTiming(ctyx::ST_INTERVAL), m_clearAfterSaving(false), m_interval{0, 0, 0} {}
 
@@ -29,7 +44,8 @@ bool CSRDSaveSetting::AddAbsoluteTime(std::uint8_t hour, std::uint8_t minute) {
 bool CSRDSaveSetting::IsAutoSaveTiming(const std::int64_t& last, const std::int64_t& now) {
   if (!m_autoSave) return false;
   if (m_saveTiming != ctyx::ST_INTERVAL) {
-    const tyxglib::TimeParts local = tyxglib::ToLocalTime(now);
+    tyxglib::TimeParts local;
+    if (!ToLocalParts(now, local)) return false;
     bool due = false;
     for (_TimeHM& time : m_absoluteTimes) {
       if (time.done == 0 && time.hour == local.hour && time.minute == local.minute) {
