@@ -20,8 +20,10 @@ class TESSALY_API DateTime {
   // The non-throwing path for values that come from files or devices.
   static std::optional<DateTime> TryMake(int year, int month, int day, int hour, int minute, int second);
 
+  // All zeros for a value without a time point or one moved beyond the calendar.
   void Get(std::uint16_t& year, std::uint8_t& month, std::uint8_t& day, std::uint8_t& hour,
            std::uint8_t& minute, std::uint8_t& second) const;
+  // The same UTC flag; a value without a time point stays without one.
   DateTime AddSeconds(std::int64_t seconds) const;
 
   bool IsUtc() const { return utc_; }
