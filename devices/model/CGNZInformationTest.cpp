@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devices/model/CGNZInformation.h"
+#include "testing/LogCapture.h"
 
 namespace ctyx {
 namespace {
