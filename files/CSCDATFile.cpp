@@ -44,6 +44,7 @@ bool CSCDATFile::Load(const char* path) {
     bytes = BinaryReader::ReadFile(name);
   } catch (const std::exception& e) {
     Logger::Log0(Logger::ERROR, "<CSCDATFile::Load> <Error[%s] File[%s]>", e.what(), name);
+    Reset();
     return false;
   }
   return LoadFromMemory(bytes.data(), bytes.size(), name);
