@@ -86,6 +86,15 @@ struct SocketAddress {
 
 enum class SocketKind { kUdp, kTcp };
 
+// Safety net for tests: while on, sends and connects to addresses outside
+// 127.0.0.0/8 fail with WSAENETUNREACH instead of leaving the machine.  Off
+// by default; a test turns it on before it exercises code that could target
+// a real network (a broadcast address computed from bad input, say).
+void SetLoopbackOnly(bool on);
+bool IsLoopbackOnly();
+// Whether an address lies in 127.0.0.0/8.
+constexpr bool IsLoopbackAddress(std::uint32_t address) { return (address & 0xFF) == 127; }
+
 // An owned IPv4 socket; closed by the destructor.  Move-only.  One thread
 // uses a socket at a time, except that Shutdown may be called from another
 // thread to wake a thread that waits on it.

@@ -108,6 +108,12 @@ namespace {
 
 int LastError() { return ToWinsockError(errno); }
 
+std::atomic<bool> g_loopbackOnly{false};
+
+bool Forbidden(const SocketAddress& to) {
+  return g_loopbackOnly.load(std::memory_order_relaxed) && !IsLoopbackAddress(to.address);
+}
+
 sockaddr_in ToSockaddr(const SocketAddress& a) {
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
@@ -146,6 +152,10 @@ int SetOption(int fd, int level, int name, int value) {
 }
 
 }  // namespace
+
+void SetLoopbackOnly(bool on) { g_loopbackOnly.store(on); }
+
+bool IsLoopbackOnly() { return g_loopbackOnly.load(); }
 
 std::uint32_t InetAddr(const char* text) {
   std::uint32_t a = kInaddrNone;
@@ -227,6 +237,7 @@ int Socket::Accept(Socket& peer, SocketAddress* from) {
 }
 
 int Socket::Connect(const SocketAddress& peerAddress, std::uint32_t timeoutMs) {
+  if (Forbidden(peerAddress)) return WSAENETUNREACH;
   const int fd = fd_;
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return LastError();
@@ -270,6 +281,7 @@ int Socket::Send(const void* data, std::size_t length) {
 }
 
 int Socket::SendTo(const void* data, std::size_t length, const SocketAddress& to) {
+  if (Forbidden(to)) return WSAENETUNREACH;
   const sockaddr_in sa = ToSockaddr(to);
   for (;;) {
     const ssize_t n =
