@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,8 @@ struct BadOpen {
   std::int32_t port;
   const char* line;
 };
+
+void PrintTo(const BadOpen& c, std::ostream* os) { *os << (c.address ? c.address : "null") << ":" << c.port; }
 
 class UDPSocketBadOpenTest : public ::testing::TestWithParam<BadOpen> {};
 
