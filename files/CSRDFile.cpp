@@ -1,9 +1,12 @@
 #include "files/CSRDFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "files/BinaryReader.h"
 #include "files/SafeFileWriter.h"
@@ -49,23 +52,68 @@ void PutU16(std::uint8_t* p, std::uint16_t v) {
   p[1] = static_cast<std::uint8_t>(v >> 8);
 }
 
+// The 16-bit byte sum of the file's trailer.  Eight bytes at a time: the
+// even and odd bytes go into four 16-bit lanes, folded before a lane can
+// overflow into its neighbour.
+std::uint32_t AddBytes(std::uint32_t sum, const std::uint8_t* p, std::size_t size) {
+  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
+  constexpr std::size_t kBlock = 128;  // 128 x 510 fits in a lane
+  std::size_t i = 0;
+  while (size - i >= 8) {
+    std::uint64_t lanes = 0;
+    for (std::size_t n = 0; n < kBlock && size - i >= 8; ++n, i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      lanes += (word & kLow) + ((word >> 8) & kLow);
+    }
+    sum += static_cast<std::uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) +
+                                      (lanes >> 48));
+  }
+  for (; i < size; ++i) sum += p[i];
+  return sum;  // wrapping at 2^32 keeps it right modulo 65536
+}
+
 std::uint16_t SumOf(const std::uint8_t* p, std::size_t size) {
-  // Wrapping at 2^32 keeps the sum right modulo 65536.
-  std::uint32_t sum = 0;
-  for (std::size_t i = 0; i < size; ++i) sum += p[i];
-  return static_cast<std::uint16_t>(sum);
+  return static_cast<std::uint16_t>(AddBytes(0, p, size));
 }
 
 // Offset of the first word equal to marker among the words of [p, p + size),
 // or kNotFound.  Sections are read word by word, so only even offsets count.
+// memchr finds candidates for the low byte much faster than a word loop.
 std::size_t FindWord(const std::uint8_t* p, std::size_t size, std::uint16_t marker) {
   const std::uint8_t lo = static_cast<std::uint8_t>(marker);
   const std::uint8_t hi = static_cast<std::uint8_t>(marker >> 8);
-  const std::size_t words = size / 2;
-  for (std::size_t i = 0; i < words; ++i) {
-    if (p[2 * i + 1] == hi && p[2 * i] == lo) return 2 * i;
+  const std::size_t limit = size & ~static_cast<std::size_t>(1);
+  std::size_t from = 0;
+  while (from < limit) {
+    const void* hit = std::memchr(p + from, lo, limit - from);
+    if (hit == nullptr) break;
+    const std::size_t offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - p);
+    if ((offset & 1) == 0 && p[offset + 1] == hi) return offset;
+    from = offset + 1;
   }
   return kNotFound;
+}
+
+// The whole file in one read of its size, into storage that is not cleared
+// first (every byte is overwritten).
+struct FileImage {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+
+FileImage ReadWholeFile(const char* path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), &std::fclose);
+  if (!file) throw ctyx::StreamError("cannot open file");
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) throw ctyx::StreamError("cannot read file size");
+  FileImage image;
+  image.size = static_cast<std::size_t>(size);
+  image.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(image.size);
+  const std::size_t got = image.size == 0 ? 0 : std::fread(image.bytes.get(), 1, image.size, file.get());
+  if (got != image.size || std::ferror(file.get())) throw ctyx::StreamError("read error");
+  return image;
 }
 
 // How a mark's comment goes into a file: the length byte to store and how
@@ -202,14 +250,14 @@ void CSRDFile::Cleanup() {
 bool CSRDFile::Load(const char* path) {
   const char* name = path ? path : "";
   Cleanup();
-  std::vector<std::uint8_t> bytes;
+  FileImage image;
   try {
-    bytes = BinaryReader::ReadFile(name);
+    image = ReadWholeFile(name);
   } catch (const std::exception& e) {
     Logger::Log0(Logger::ERROR, "<CSRDFile::Load> <Error[%s] File[%s]>", e.what(), name);
     return false;
   }
-  return LoadFromMemory(bytes.data(), bytes.size(), name);
+  return LoadFromMemory(image.bytes.get(), image.size, name);
 }
 
 bool CSRDFile::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* name) {
@@ -297,8 +345,9 @@ bool CSRDFile::ReadData(Input& in, ReadType& type) {
     const std::size_t count = (end == kNotFound ? remaining : end) / recordSize;
     const std::size_t first = m_datas.size();
     if (recordSize == sizeof(tagLogSRDataV5)) {
-      m_datas.resize(first + count);
-      if (count != 0) std::memcpy(&m_datas[first], p, count * recordSize);
+      // The section is the records' image: one block copy, no clearing first.
+      const auto* records = reinterpret_cast<const tagLogSRDataV5*>(p);
+      m_datas.insert(m_datas.end(), records, records + count);
     } else {
       m_datas.resize(first + count, tagLogSRDataV5{});
       for (std::size_t i = 0; i < count; ++i)
@@ -415,17 +464,42 @@ bool CSRDFile::IsValidFormat() const {
   return false;
 }
 
+// The bytes of a save go either into memory or straight into the temporary
+// file, each piece added to the sum as it passes.
+class CSRDFile::Output {
+ public:
+  explicit Output(BinaryWriter& memory) : memory_(&memory) {}
+  explicit Output(ctyx::SafeFileWriter& file) : file_(&file) {}
+
+  void Write(const void* data, std::size_t size) {
+    sum_ = AddBytes(sum_, static_cast<const std::uint8_t*>(data), size);
+    if (memory_ != nullptr) {
+      memory_->Write(data, size);
+    } else if (!file_->Write(data, size)) {
+      throw ctyx::StreamError(file_->Error());
+    }
+  }
+  void WriteU16(std::uint16_t value) {
+    std::uint8_t bytes[2];
+    PutU16(bytes, value);
+    Write(bytes, sizeof bytes);
+  }
+  void WriteZeros(std::size_t size) {
+    static const std::uint8_t kZeros[kMaxCommentSize] = {};
+    Write(kZeros, size);
+  }
+  std::uint16_t Sum() const { return static_cast<std::uint16_t>(sum_); }
+
+ private:
+  BinaryWriter* memory_ = nullptr;
+  ctyx::SafeFileWriter* file_ = nullptr;
+  std::uint32_t sum_ = 0;
+};
+
 bool CSRDFile::Save(const char* path) const {
   const char* name = path ? path : "";
   if (!IsValidFormat()) {
     Logger::Log0(Logger::WARN_, "<CSRDFile::Save> <Invalid file header.>");
-    return false;
-  }
-  BinaryWriter out;
-  try {
-    Encode(out);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CSRDFile::Save> <Error[%s] File[%s]>", e.what(), name);
     return false;
   }
   ctyx::SafeFileWriter writer(name);
@@ -433,9 +507,15 @@ bool CSRDFile::Save(const char* path) const {
     Logger::Log0(Logger::ERROR, "<CSRDFile::Save> <Can't open file. File[%s]>", name);
     return false;
   }
-  writer.Write(out.Bytes().data(), out.Size());
-  if (writer.Commit() != ctyx::SafeFileWriter::Result::Ok) {
-    Logger::Log0(Logger::ERROR, "<CSRDFile::Save> <Error[%s] File[%s]>", writer.Error().c_str(), name);
+  // Until the commit only the temporary exists; on any failure the writer
+  // removes it and a previous file stays as it was.
+  try {
+    Output out(writer);
+    Encode(out);
+    if (writer.Commit() != ctyx::SafeFileWriter::Result::Ok) throw ctyx::StreamError(writer.Error());
+  } catch (const std::exception& e) {
+    writer.Abort();
+    Logger::Log0(Logger::ERROR, "<CSRDFile::Save> <Error[%s] File[%s]>", e.what(), name);
     return false;
   }
   return true;
@@ -443,21 +523,21 @@ bool CSRDFile::Save(const char* path) const {
 
 bool CSRDFile::SaveToMemory(std::vector<std::uint8_t>& bytes) const {
   if (!IsValidFormat()) return false;
-  BinaryWriter out;
+  BinaryWriter memory;
+  memory.Reserve(CalcFileSize());
+  Output out(memory);
   Encode(out);
-  bytes = out.Bytes();
+  bytes = memory.Bytes();
   return true;
 }
 
-bool CSRDFile::Encode(BinaryWriter& out) const {
-  out.Reserve(CalcFileSize());
+void CSRDFile::Encode(Output& out) const {
   WriteHeader(out);
   WriteData(out);
   WriteAlert(out);
   WriteMark(out, false);
   WriteMarkAll(out);
   WriteChecksum(out);
-  return true;
 }
 
 std::size_t CSRDFile::CalcFileSize() const {
@@ -476,7 +556,7 @@ std::size_t CSRDFile::CalcFileSize() const {
   return size;
 }
 
-void CSRDFile::WriteHeader(BinaryWriter& out) const {
+void CSRDFile::WriteHeader(Output& out) const {
   Header header = m_header;
   // Records are always written in the current layout, so an object loaded
   // from an older file is saved as the current version.
@@ -484,21 +564,21 @@ void CSRDFile::WriteHeader(BinaryWriter& out) const {
   out.Write(header.data(), header.size());
 }
 
-void CSRDFile::WriteData(BinaryWriter& out) const {
+void CSRDFile::WriteData(Output& out) const {
   if (m_datas.empty()) return;
   out.WriteU16(kDataStart);
-  out.WriteRecords(m_datas);
+  out.Write(m_datas.data(), m_datas.size() * sizeof(tagLogSRDataV5));
   out.WriteU16(kDataEnd);
 }
 
-void CSRDFile::WriteAlert(BinaryWriter& out) const {
+void CSRDFile::WriteAlert(Output& out) const {
   if (m_alerts.empty()) return;
   out.WriteU16(kAlertStart);
-  for (const tagLogSRAlert& alert : m_alerts) out.WriteRecord(alert);
+  for (const tagLogSRAlert& alert : m_alerts) out.Write(&alert, sizeof alert);
   out.WriteU16(kAlertEnd);
 }
 
-void CSRDFile::WriteMark(BinaryWriter& out, bool markAll) const {
+void CSRDFile::WriteMark(Output& out, bool markAll) const {
   const MarkList& marks = markAll ? m_markAlls : m_marks;
   if (marks.empty()) return;
   out.WriteU16(markAll ? kMarkAllStart : kMarkStart);
@@ -514,13 +594,13 @@ void CSRDFile::WriteMark(BinaryWriter& out, bool markAll) const {
                    static_cast<unsigned>(comment.size()));
     }
     header.commentLength = layout.lengthByte;
-    out.WriteRecord(header);
+    out.Write(&header, sizeof header);
     out.Write(comment.data(), layout.taken);
     out.WriteZeros(layout.lengthByte - layout.taken);  // a shorter comment ends at its NUL
   }
   out.WriteU16(markAll ? kMarkAllEnd : kMarkEnd);
 }
 
-void CSRDFile::WriteMarkAll(BinaryWriter& out) const { WriteMark(out, true); }
+void CSRDFile::WriteMarkAll(Output& out) const { WriteMark(out, true); }
 
-void CSRDFile::WriteChecksum(BinaryWriter& out) { out.WriteU16(SumOf(out.Bytes().data(), out.Size())); }
+void CSRDFile::WriteChecksum(Output& out) { out.WriteU16(out.Sum()); }

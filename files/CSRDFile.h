@@ -22,11 +22,6 @@
 #include "devices/comm/tagLogSRDataV5.h"
 #include "foundation/Export.h"
 
-namespace ctyx {
-class BinaryReader;
-class BinaryWriter;
-}  // namespace ctyx
-
 class TESSALY_API CSRDFile {
  public:
   // What a marker word announces.
@@ -90,13 +85,15 @@ class TESSALY_API CSRDFile {
   bool ReadAlert(Input& in, ReadType& type);
   bool ReadMark(Input& in, ReadType& type, bool markAll);
   static std::size_t CalcCommentSize(std::uint8_t versionByte, const ctyx::tagLogSRMarkHeader& header);
-  bool Encode(ctyx::BinaryWriter& out) const;
-  void WriteHeader(ctyx::BinaryWriter& out) const;
-  void WriteData(ctyx::BinaryWriter& out) const;
-  void WriteAlert(ctyx::BinaryWriter& out) const;
-  void WriteMark(ctyx::BinaryWriter& out, bool markAll) const;
-  void WriteMarkAll(ctyx::BinaryWriter& out) const;
-  static void WriteChecksum(ctyx::BinaryWriter& out);
+  class Output;  // where the bytes go, summed on the way
+
+  void Encode(Output& out) const;
+  void WriteHeader(Output& out) const;
+  void WriteData(Output& out) const;
+  void WriteAlert(Output& out) const;
+  void WriteMark(Output& out, bool markAll) const;
+  void WriteMarkAll(Output& out) const;
+  static void WriteChecksum(Output& out);
   std::size_t CalcFileSize() const;
 
   Header m_header;
