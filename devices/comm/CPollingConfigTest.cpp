@@ -140,6 +140,7 @@ TEST(CPollingConfig, InstallingATableWhileReadersRunNeverTearsARow) {
     a.Set(t, CDevicePollingSetting(1, 1, 1, 1));
     b.Set(t, CDevicePollingSetting(2, 2, 2, 2));
   }
+  instance = a;
   std::atomic<bool> stop{false};
   std::atomic<int> torn{0};
   std::vector<std::thread> readers;
