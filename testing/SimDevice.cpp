@@ -77,10 +77,9 @@ SimDevice::~SimDevice() { Stop(); }
 
 void SimDevice::InstallKindHandlers() {
   // Connection request: acknowledged with the device's address.  A receiver
-  // mounted in a hub wants its pre-connection request first.
+  // mounted in a hub wants a pre-connection request first.
   On(kWrite, kConnection, 0, [this](const SimRequest&, SimState& state) {
     if (mountedInHub_ && !state.preConnected) return SimReply::Nak();
-    state.preConnected = false;
     return SimReply::Ack(Bytes(state.addressBytes, state.addressBytes + 4));
   });
   On(kWrite, kDiscovery, 0, [](const SimRequest&, SimState& state) {

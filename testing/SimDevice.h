@@ -58,7 +58,7 @@ struct SimState {
   std::string address;
   std::uint8_t addressBytes[4] = {};
   std::map<std::string, Bytes> blocks;
-  // A pre-connection request was acknowledged since the last connection request.
+  // A pre-connection request has been acknowledged.
   bool preConnected = false;
 
   Bytes& Block(const std::string& name) { return blocks[name]; }
