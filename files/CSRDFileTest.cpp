@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,10 +36,11 @@ std::filesystem::path SourceDir() {
   return std::filesystem::path(__FILE__).parent_path().parent_path();
 }
 
-// Every builder file, written once per test run into a folder of its own.
+// The builder's files, each case written on first use into a folder of this
+// test process.
 class BuilderFiles {
  public:
-  static const BuilderFiles& Get() {
+  static BuilderFiles& Get() {
     static BuilderFiles files;
     return files;
   }
@@ -46,20 +48,25 @@ class BuilderFiles {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  bool ok() const { return ok_; }
+  // A file of a case ("v3_full.srd3", "v3_full.txt", "v2_full.v3.srd3").
+  std::string Path(const std::string& file) {
+    const std::string name = file.substr(0, file.find('.'));
+    if (built_.insert(name).second) {
+      const std::string command = "python3 '" + (SourceDir() / "testing/filebuilder/recordings.py").string() +
+                                  "' '" + dir_.string() + "' " + name;
+      EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    return (dir_ / file).string();
+  }
 
  private:
   BuilderFiles() {
     std::random_device random;
     dir_ = std::filesystem::temp_directory_path() / ("tessaly-recordings-" + std::to_string(random()));
     std::filesystem::create_directories(dir_);
-    const std::string command = "python3 '" + (SourceDir() / "testing/filebuilder/recordings.py").string() +
-                                "' '" + dir_.string() + "'";
-    ok_ = std::system(command.c_str()) == 0;
   }
   std::filesystem::path dir_;
-  bool ok_ = false;
+  std::set<std::string> built_;
 };
 
 Bytes ReadBytes(const std::string& path) {
@@ -218,7 +225,6 @@ void Fill(CSRDFile& file, const Expected& e) {
 
 class CSRDFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(BuilderFiles::Get().ok()) << "the recording builder failed"; }
   static std::string Builder(const std::string& name) { return BuilderFiles::Get().Path(name); }
   TempDir dir_;
 };

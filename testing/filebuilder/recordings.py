@@ -250,41 +250,50 @@ def with_sum(rec, target):
     return rec
 
 
-def cases():
-    """name -> (recording, expected data records or None for all)."""
-    out = {}
-    out["v3_full"] = (full(), None)
-    out["v3_empty"] = (Recording(), None)
-    out["v3_data_only"] = (full(alerts=0, marks=0, markalls=0, datas=40), None)
-    out["v3_alerts_only"] = (full(datas=0, marks=0, markalls=0), None)
-    out["v3_marks_only"] = (full(datas=0, alerts=0, markalls=0), None)
-    out["v3_markalls_only"] = (full(datas=0, alerts=0, marks=0), None)
-    out["v3_limits"] = (full(time=(2099, 12, 31, 23, 59, 59), intervals=(500, 300), datas=20), None)
-    out["v3_low_limits"] = (full(time=(1980, 1, 1, 0, 0, 0), intervals=(10000, 1), datas=20), None)
-    # Only byte 16 of the version word counts.
-    out["v3_version_word"] = (full(version=0x0203, datas=25), None)
-    out["v4_full"] = (full(version=4, datas=50), None)
-    for version in (0, 1, 2):
-        out["v%d_full" % version] = (full(version=version, datas=120), None)
-    for marker in START_MARKERS + END_MARKERS:
-        out["v3_sum_%04X" % marker] = (with_sum(full(datas=200), marker), None)
-    # A day of one channel, as the recorder saves it.
-    out["v3_full_day"] = (full(datas=86400, alerts=50, marks=20, markalls=10), None)
+def _early_end():
     # A record holding the data end marker as a word ends the data section
     # there: the reader keeps the records before it and reads the next word
     # (RF c average and maximum, 0x10 0x20: no marker) as the end.
-    early = full(datas=12, alerts=2, marks=0, markalls=0)
-    d = list(early.datas[5])
+    rec = full(datas=12, alerts=2, marks=0, markalls=0)
+    d = list(rec.datas[5])
     d[10] = DATA_END
     d[11], d[12] = 0x10, 0x20
-    early.datas[5] = tuple(d)
-    out["v3_end_marker_in_record"] = (early, early.datas[:5])
+    rec.datas[5] = tuple(d)
+    return rec, rec.datas[:5]
+
+
+def _marker_after_data(word):
     # After the data section, a word that is no start marker ends the
     # reading; the rest of the file is not looked at.
+    rec = full(datas=10, alerts=0, marks=0, markalls=0)
+    rec.tail = struct.pack("<H", word) + bytes(range(1, 11))
+    return rec, None
+
+
+def cases():
+    """name -> function giving (recording, expected data records or None for all)."""
+    out = {
+        "v3_full": lambda: (full(), None),
+        "v3_empty": lambda: (Recording(), None),
+        "v3_data_only": lambda: (full(alerts=0, marks=0, markalls=0, datas=40), None),
+        "v3_alerts_only": lambda: (full(datas=0, marks=0, markalls=0), None),
+        "v3_marks_only": lambda: (full(datas=0, alerts=0, markalls=0), None),
+        "v3_markalls_only": lambda: (full(datas=0, alerts=0, marks=0), None),
+        "v3_limits": lambda: (full(time=(2099, 12, 31, 23, 59, 59), intervals=(500, 300), datas=20), None),
+        "v3_low_limits": lambda: (full(time=(1980, 1, 1, 0, 0, 0), intervals=(10000, 1), datas=20), None),
+        # Only byte 16 of the version word counts.
+        "v3_version_word": lambda: (full(version=0x0203, datas=25), None),
+        "v4_full": lambda: (full(version=4, datas=50), None),
+        # A day of one channel, as the recorder saves it.
+        "v3_full_day": lambda: (full(datas=86400, alerts=50, marks=20, markalls=10), None),
+        "v3_end_marker_in_record": _early_end,
+    }
+    for version in (0, 1, 2):
+        out["v%d_full" % version] = lambda version=version: (full(version=version, datas=120), None)
+    for marker in START_MARKERS + END_MARKERS:
+        out["v3_sum_%04X" % marker] = lambda marker=marker: (with_sum(full(datas=200), marker), None)
     for word in (0xFF12, 0x1234):
-        rec = full(datas=10, alerts=0, marks=0, markalls=0)
-        rec.tail = struct.pack("<H", word) + bytes(range(1, 11))
-        out["v3_marker_%04X" % word] = (rec, None)
+        out["v3_marker_%04X" % word] = lambda word=word: _marker_after_data(word)
     return out
 
 
@@ -320,7 +329,7 @@ def main(argv):
         if name not in all_cases:
             sys.stderr.write("unknown case %s\n" % name)
             return 2
-        rec, datas = all_cases[name]
+        rec, datas = all_cases[name]()
         write_case(outdir, name, rec, datas)
     return 0
 

@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CSRDFile again;
   if (!again.LoadFromMemory(first.data(), first.size(), "fuzz again")) __builtin_trap();
-  if (again.GetDatas().size() != file.GetDatas().size() || again.GetAlerts().size() != file.GetAlerts().size() ||
-      again.GetMarks().size() != file.GetMarks().size() || again.GetMarkAlls().size() != file.GetMarkAlls().size()) {
+  if (again.GetDatas().size() != file.GetDatas().size() ||
+      again.GetAlerts().size() != file.GetAlerts().size() ||
+      again.GetMarks().size() != file.GetMarks().size() ||
+      again.GetMarkAlls().size() != file.GetMarkAlls().size()) {
     __builtin_trap();
   }
   std::vector<std::uint8_t> second;
