@@ -207,7 +207,7 @@ void PollingWorker::OnNotifyDeviceInfo() {
   if (modifiedMask_ != 0 || initialReport) {
     callback->OnPollerNotifyDeviceInfo(device_.get(), modifiedMask_, tyxglib::DateTime(), initialReport);
   }
-  device_->Polled(true);
+  if (!device_->IsPolled()) device_->Polled(true);
 }
 
 void PollingWorker::OnNotifyDeadOrAlive(bool alive) {
