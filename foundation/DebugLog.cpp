@@ -1,5 +1,6 @@
 #include "foundation/DebugLog.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -14,12 +15,30 @@ constexpr const char* kCategoryNames[] = {"PANIC", "ERROR", "MINOR", "WARN_", "C
 constexpr const char* kUnknownCategory = "?????";
 constexpr std::size_t kRuleLength = 77;
 
-// "MM/DD hh:mm:ss.mmm" into buf; returns its length.
-int FormatTimeStamp(char* buf, std::size_t size) {
-  const tyxglib::TimeParts t = tyxglib::LocalNow();
-  return std::snprintf(buf, size, "%02d/%02d %02d:%02d:%02d.%03d", t.month, t.day, t.hour, t.minute, t.second,
-                       t.millisecond);
+// The local time now.  The broken-down time of the current second is kept
+// per thread: converting it takes the C library's time-zone lock, which every
+// logging thread would otherwise queue for.
+tyxglib::TimeParts LocalTimeNow() {
+  thread_local std::int64_t cachedSecond = INT64_MIN;
+  thread_local tyxglib::TimeParts cached;
+  const std::int64_t us = tyxglib::GetClock().NowMicroseconds();
+  std::int64_t second = us / 1000000;
+  std::int64_t rest = us % 1000000;
+  if (rest < 0) {
+    --second;
+    rest += 1000000;
+  }
+  if (second != cachedSecond) {
+    cached = tyxglib::ToLocalTime(second);
+    cachedSecond = second;
+  }
+  tyxglib::TimeParts t = cached;
+  t.millisecond = static_cast<int>(rest / 1000);
+  return t;
 }
+
+#define TESSALY_TIME_STAMP "%02d/%02d %02d:%02d:%02d.%03d"
+#define TESSALY_TIME_STAMP_ARGS(t) t.month, t.day, t.hour, t.minute, t.second, t.millisecond
 
 std::string Rule(char c) { return std::string(kRuleLength, c) + "\n"; }
 
@@ -51,8 +70,9 @@ const char* DebugLog::CategoryName(int category) {
 }
 
 std::string DebugLog::MakeTimeStamp() {
+  const tyxglib::TimeParts t = LocalTimeNow();
   char buf[48];
-  const int n = FormatTimeStamp(buf, sizeof buf);
+  const int n = std::snprintf(buf, sizeof buf, TESSALY_TIME_STAMP, TESSALY_TIME_STAMP_ARGS(t));
   return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
@@ -81,11 +101,12 @@ void DebugLog::AddLine(int verbosity, int category, const char* text) {
   if (text == nullptr || !IsRunning()) {
     return;
   }
-  char head[128];
-  char stamp[48];
-  FormatTimeStamp(stamp, sizeof stamp);
-  const int n = std::snprintf(head, sizeof head, "%s [%d] %s [0x%04X] ", stamp, verbosity,
-                              CategoryName(category), static_cast<unsigned>(tyxglib::CurrentThreadId()));
+  // "%s [%d] %s [0x%04X] %s\n" with the time stamp first; stamp and prefix in one go.
+  const tyxglib::TimeParts t = LocalTimeNow();
+  char head[160];
+  const int n =
+      std::snprintf(head, sizeof head, TESSALY_TIME_STAMP " [%d] %s [0x%04X] ", TESSALY_TIME_STAMP_ARGS(t),
+                    verbosity, CategoryName(category), static_cast<unsigned>(tyxglib::CurrentThreadId()));
   if (n <= 0 || static_cast<std::size_t>(n) >= sizeof head) {
     return;
   }
