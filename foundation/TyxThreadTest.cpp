@@ -30,6 +30,7 @@ class ProbeThread : public TyxThread {
   std::atomic<std::uint32_t> idSeen{0};
   std::atomic<bool> stopWasSetAtRun{false};
   std::atomic<bool> runningInStart{false};
+  Event inRun{true};  // set once the run step has looked at the stop event
 
  protected:
   bool OnThreadStart() override {
@@ -42,6 +43,7 @@ class ProbeThread : public TyxThread {
     ++runs;
     Event* stop = GetStopEvent();
     stopWasSetAtRun = stop == nullptr || stop->IsSet();
+    inRun.Set();
     if (endBySelf || stop == nullptr) return;
     stop->Wait(kInfinite);
   }
@@ -60,12 +62,13 @@ TEST(TyxThread, RunsStartRunAndEndStepsOnANewThread) {
   EXPECT_NE(t.GetThreadId(), CurrentThreadId());
   EXPECT_EQ(t.GetThreadName(), "Probe");
 
+  ASSERT_TRUE(t.inRun.Wait(5000));
+  EXPECT_FALSE(t.stopWasSetAtRun.load());
   EXPECT_TRUE(t.Stop());
   EXPECT_EQ(t.runs.load(), 1);
   EXPECT_EQ(t.ends.load(), 1);
   EXPECT_FALSE(t.IsRunning());
   EXPECT_EQ(t.GetThreadId(), 0u);
-  EXPECT_FALSE(t.stopWasSetAtRun.load());
 }
 
 TEST(TyxThread, StartOnAStartedObjectReturnsTrueWithoutASecondThread) {
@@ -119,13 +122,15 @@ TEST(TyxThread, StopOfANeverStartedObjectReturnsTrueAndDoesNothing) {
 TEST(TyxThread, RestartAfterStopRunsANewThreadWithAFreshStopEvent) {
   ProbeThread t;
   for (int round = 1; round <= 3; ++round) {
+    t.inRun.Reset();
     ASSERT_TRUE(t.Start());
     EXPECT_TRUE(t.IsRunning());
+    ASSERT_TRUE(t.inRun.Wait(5000));
+    EXPECT_FALSE(t.stopWasSetAtRun.load()) << "round " << round;
     EXPECT_TRUE(t.Stop());
     EXPECT_EQ(t.starts.load(), round);
     EXPECT_EQ(t.runs.load(), round);
     EXPECT_EQ(t.ends.load(), round);
-    EXPECT_FALSE(t.stopWasSetAtRun.load()) << "round " << round;
   }
 }
 

@@ -119,7 +119,8 @@ TEST_F(UDPSocketTest, TimesOutWhenOnlyStrangersAnswer) {
   const auto start = Steady::now();
   std::uint32_t n = 99;
   EXPECT_FALSE(client_.GetResponse(n));
-  EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(60));
+  // Tick counts are whole milliseconds: the wait may end up to one early.
+  EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(59));
   EXPECT_LT(Steady::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(n, 0u);
   EXPECT_TRUE(log_.Contains("<UDPSocket::GetResponse> <Timeout[60ms]>"));
