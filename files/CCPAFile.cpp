@@ -203,8 +203,7 @@ bool CCPAFile::SaveCustom(BinaryWriter& out) const {
   return true;
 }
 
-bool CCPAFile::Save(const char* path) {
-  const char* name = path ? path : "";
+bool CCPAFile::Encode(BinaryWriter& out, const char* name) {
   const std::uint8_t location = m_header.Location;
   ResetHeader();
   m_header.Location = location;
@@ -217,19 +216,38 @@ bool CCPAFile::Save(const char* path) {
   m_header.One = 1;
   m_header.UserDefineCount = static_cast<std::uint32_t>(m_contents.GetUserDefineInfos().size());
 
-  BinaryWriter out;
+  SaveHeader(out);
+  if (!m_contents.Save(out)) {
+    Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Error[SAVE CPA Data] File[%s]>", name);
+    return false;
+  }
+  if (!m_customs.empty() && !SaveCustom(out)) {
+    Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Error[SAVE CUSTOM] File[%s]>", name);
+    return false;
+  }
+  return true;
+}
+
+bool CCPAFile::SaveToMemory(std::vector<std::uint8_t>& bytes) {
+  try {
+    BinaryWriter out;
+    if (!Encode(out, "")) return false;
+    bytes = out.Bytes();
+    return true;
+  } catch (const std::exception& e) {
+    Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Error[%s] File[%s]>", e.what(), "");
+    return false;
+  }
+}
+
+bool CCPAFile::Save(const char* path) {
+  const char* name = path ? path : "";
   std::string error;
   ctyx::SafeFileWriter::Result result;
   try {
-    SaveHeader(out);
-    if (!m_contents.Save(out)) {
-      Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Error[SAVE CPA Data] File[%s]>", name);
-      return false;
-    }
-    if (!m_customs.empty() && !SaveCustom(out)) {
-      Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Error[SAVE CUSTOM] File[%s]>", name);
-      return false;
-    }
+    // The whole image first: a refusal touches no file.
+    BinaryWriter out;
+    if (!Encode(out, name)) return false;
     result = ctyx::SafeFileWriter::WriteFile(name, out.Bytes(), error);
   } catch (const std::exception& e) {
     Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Error[%s] File[%s]>", e.what(), name);

@@ -101,11 +101,15 @@ class TESSALY_API CCPAFile {
   // The whole image is built before the target is touched; the previous
   // file is replaced only once the new one is complete.
   bool Save(const char* path);
+  // The bytes Save would write.
+  bool SaveToMemory(std::vector<std::uint8_t>& bytes);
 
  private:
   bool LoadHeader(ctyx::BinaryReader& in);
   bool LoadCustom(ctyx::BinaryReader& in);
   void SaveHeader(ctyx::BinaryWriter& out);
+  // Rebuilds the header from the contents and appends the whole image.
+  bool Encode(ctyx::BinaryWriter& out, const char* name);
   bool SaveCustom(ctyx::BinaryWriter& out) const;
   void Cleanup();
   void ResetHeader();

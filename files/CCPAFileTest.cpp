@@ -203,6 +203,9 @@ TEST_F(CCPAFileTest, RoundTripsEveryFieldAndRewritesIdenticalBytes) {
   ExpectSameContents(original, loaded);
   const std::string second = Save(loaded, "second.cpa");
   EXPECT_EQ(FileBuilder::ReadFile(first), FileBuilder::ReadFile(second));
+  Bytes inMemory;
+  ASSERT_TRUE(loaded.SaveToMemory(inMemory));
+  EXPECT_EQ(inMemory, FileBuilder::ReadFile(first));
 
   // A copy owns its own blocks.
   CCPAFile copy(loaded);

@@ -105,21 +105,38 @@ void CSCDATFile::WriteScan(BinaryWriter& out) const {
   out.WriteRecords(m_points);
 }
 
-bool CSCDATFile::Save(ctyx::Location location, const char* path) {
-  const char* name = path ? path : "";
+bool CSCDATFile::Encode(ctyx::Location location, BinaryWriter& out) {
   m_header.Location = static_cast<std::uint8_t>(location);
   m_scan.M_SCAN = static_cast<std::uint32_t>(m_points.size());
   if (!IsValidFormat()) {
     Logger::Log0(Logger::WARN_, "<CSCDATFile::Save> <Invalid file header.>");
     return false;
   }
+  out.Reserve(sizeof m_header + sizeof m_scan + sizeof(ctyx::tagCpaScanResult) * m_points.size());
+  WriteHeader(out);
+  WriteScan(out);
+  return true;
+}
+
+bool CSCDATFile::SaveToMemory(ctyx::Location location, std::vector<std::uint8_t>& bytes) {
+  try {
+    BinaryWriter out;
+    if (!Encode(location, out)) return false;
+    bytes = out.Bytes();
+    return true;
+  } catch (const std::exception& e) {
+    Logger::Log0(Logger::ERROR, "<CSCDATFile::Save> <Error[%s] File[%s]>", e.what(), "");
+    return false;
+  }
+}
+
+bool CSCDATFile::Save(ctyx::Location location, const char* path) {
+  const char* name = path ? path : "";
   std::string error;
   ctyx::SafeFileWriter::Result result;
   try {
     BinaryWriter out;
-    out.Reserve(sizeof m_header + sizeof m_scan + sizeof(ctyx::tagCpaScanResult) * m_points.size());
-    WriteHeader(out);
-    WriteScan(out);
+    if (!Encode(location, out)) return false;  // nothing is written
     result = ctyx::SafeFileWriter::WriteFile(name, out.Bytes(), error);
   } catch (const std::exception& e) {
     Logger::Log0(Logger::ERROR, "<CSCDATFile::Save> <Error[%s] File[%s]>", e.what(), name);

@@ -52,9 +52,13 @@ class TESSALY_API CSCDATFile {
   // Load over a file image already in memory; name is the file name for log lines.
   bool LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* name);
   bool Save(ctyx::Location location, const char* path);
+  // The bytes Save would write.
+  bool SaveToMemory(ctyx::Location location, std::vector<std::uint8_t>& bytes);
 
  private:
   bool IsValidFormat() const;
+  // Stores the Location and point count, validates, and appends the whole image.
+  bool Encode(ctyx::Location location, ctyx::BinaryWriter& out);
   bool ReadHeader(ctyx::BinaryReader& in);
   void ReadScan(ctyx::BinaryReader& in);
   void WriteHeader(ctyx::BinaryWriter& out) const;

@@ -55,6 +55,9 @@ TEST(CSCDATFileTest, WritesTheBuildersBytesAndRoundTrips) {
   const Bytes written = FileBuilder::ReadFile(path);
   EXPECT_EQ(written.size(), 110u);
   EXPECT_EQ(written, FileBuilder::Bytes("scdat_three.scdat"));
+  Bytes inMemory;
+  ASSERT_TRUE(f.SaveToMemory(ctyx::Location::NorthAmerica, inMemory));
+  EXPECT_EQ(inMemory, written);
 
   CSCDATFile back;
   ASSERT_TRUE(back.Load(path.c_str()));
