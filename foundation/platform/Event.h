@@ -2,7 +2,7 @@
 //
 // All events share one process-wide mutex, so a wait on several events sees
 // a consistent picture of all of them; Set wakes only the threads waiting on
-// that event.
+// that event.  An event must outlive every wait on it.
 #pragma once
 
 #include <cstddef>
