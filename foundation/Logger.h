@@ -19,13 +19,20 @@ enum LogCategory {
   OPERA = 6,
 };
 
+// Log0 writes whenever a logger runs, Log1 from level 1, Log2 at level 2; the
+// line carries the entry point's verbosity.  A text that formats to nothing or
+// to more than 65,535 characters gives no line.  Callers pass a category of
+// the table; any other value prints "?????".
 TESSALY_API void Log0(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));
 TESSALY_API void Log1(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));
 TESSALY_API void Log2(int category, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// What the three hand over to; drops lines above the logger's level as they do.
 TESSALY_API void VLog(int verbosity, int category, const char* format, va_list args)
     __attribute__((format(printf, 3, 0)));
 
-// Creates and starts the logger; true at once when one exists.
+// Creates and starts the logger; true at once when one exists (its path and
+// level stay).  False when the path's folder cannot be created or the file
+// cannot be opened; a path without a folder part fails.
 TESSALY_API bool StartLogger(const char* path, int level);
 // End sequence: end banner, final write, thread stopped, logger destroyed.
 TESSALY_API void EndLogger();
