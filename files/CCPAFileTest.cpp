@@ -113,17 +113,17 @@ TEST_F(CCPAFileTest, ReadsTheBuildersFullFileIntoEveryField) {
   EXPECT_EQ(std::vector<int>(p.Step, p.Step + 6), (std::vector<int>{1, 0, 1, 1, 0, 1}));
   const ctyx::tagGcCpaScanCondition& s = f.GetGcScanCondition();
   EXPECT_EQ(s.RepeatCount, 7);
-  EXPECT_EQ(s.FrequencyInterval, 0x1234);
+  EXPECT_EQ(+s.FrequencyInterval, 0x1234);
   EXPECT_EQ(s.DetectThresholdLevel, 33);
   EXPECT_EQ(s.SleepEnable, 1);
   const ctyx::tagGcCpaAvoidCondition& a = f.GetGcAvoidCondition();
   EXPECT_EQ(a.ConditionType, 5);
   EXPECT_EQ(a.CheckTV, 1);
-  EXPECT_EQ(a.GuardTV, 0x0102);
+  EXPECT_EQ(+a.GuardTV, 0x0102);
   EXPECT_EQ(a.CheckOther, 0);
-  EXPECT_EQ(a.GuardOther, 0x0304);
+  EXPECT_EQ(+a.GuardOther, 0x0304);
   EXPECT_EQ(a.CheckScan, 1);
-  EXPECT_EQ(a.GuardScan, 0x0506);
+  EXPECT_EQ(+a.GuardScan, 0x0506);
   EXPECT_EQ(f.GetGcPlanType(), 9);
 
   ASSERT_EQ(f.GetTargetBands().size(), 2u);
@@ -134,9 +134,9 @@ TEST_F(CCPAFileTest, ReadsTheBuildersFullFileIntoEveryField) {
   EXPECT_EQ(f.GetTVChannels()[2].Location, 11);
   EXPECT_EQ(f.GetTVChannels()[2].TvIndex, 12);
   ASSERT_EQ(f.GetOtherWirelessDevices().size(), 2u);
-  EXPECT_EQ(f.GetOtherWirelessDevices()[1].Frequency, 0xA1B2C3D4u);
+  EXPECT_EQ(+f.GetOtherWirelessDevices()[1].Frequency, 0xA1B2C3D4u);
   ASSERT_EQ(f.GetScanResults().size(), 2u);
-  EXPECT_EQ(f.GetScanResults()[0].Frequency, 500000000u);
+  EXPECT_EQ(+f.GetScanResults()[0].Frequency, 500000000u);
   EXPECT_EQ(f.GetScanResults()[0].Level, 0x55);
   ASSERT_EQ(f.GetChannelPlanSummeries().size(), 2u);
   const ctyx::tagCpaChannelPlanSummery& sum = f.GetChannelPlanSummeries()[1];
@@ -144,12 +144,12 @@ TEST_F(CCPAFileTest, ReadsTheBuildersFullFileIntoEveryField) {
   EXPECT_EQ(sum.Destination, 21);
   EXPECT_EQ(sum.BandCode, 22);
   EXPECT_EQ(sum.PlanGpIndex, 23);
-  EXPECT_EQ(sum.ChannelIndex, 0x2425);
+  EXPECT_EQ(+sum.ChannelIndex, 0x2425);
   EXPECT_EQ(sum.GpIndex, 26);
   EXPECT_EQ(f.GetFileName(), "Plan North Hall");
   EXPECT_EQ(f.GetUserDefineFileName(), "user_freqs.csv");
   ASSERT_EQ(f.GetUserDefineInfos().size(), 3u);
-  EXPECT_EQ(f.GetUserDefineInfos()[2].Frequency, 720000001u);
+  EXPECT_EQ(+f.GetUserDefineInfos()[2].Frequency, 720000001u);
 
   ASSERT_EQ(f.GetCUSTOMs().size(), 3u);
   const ctyx::CustomSettingIO& c0 = *f.GetCUSTOMs()[0];

@@ -151,9 +151,9 @@ TEST(CPAContentsTest, LoadReadsExactlyWhatTheCountsSay) {
   BinaryReader in(b);
   ASSERT_TRUE(back.Load(in, 0, 1, 0, 0, 1, 1));
   EXPECT_TRUE(in.AtEnd());
-  EXPECT_EQ(back.GetChannelPlanSummeries()[0].ChannelIndex, 0x0506);
+  EXPECT_EQ(+back.GetChannelPlanSummeries()[0].ChannelIndex, 0x0506);
   EXPECT_EQ(back.GetUserDefineFileName(), "ud");
-  EXPECT_EQ(back.GetUserDefineInfos()[0].Frequency, 0x01020304u);
+  EXPECT_EQ(+back.GetUserDefineInfos()[0].Frequency, 0x01020304u);
 
   // With m = 0 the user-define part is not read: the owner's header decides.
   CPAContentsGNF shortRead;

@@ -39,11 +39,11 @@ TEST(CSCDATFileTest, ReadsTheBuildersFile) {
   ASSERT_TRUE(f.Load(FileBuilder::Path("scdat_three.scdat").c_str()));
   EXPECT_EQ(f.GetLocation(), ctyx::Location::NorthAmerica);
   ASSERT_EQ(f.GetScanData().size(), 3u);
-  EXPECT_EQ(f.GetScanData()[0].Frequency, 470000000u);
+  EXPECT_EQ(+f.GetScanData()[0].Frequency, 470000000u);
   EXPECT_EQ(f.GetScanData()[0].Level, 44);
-  EXPECT_EQ(f.GetScanData()[2].Frequency, 0xFFFFFFFFu);
+  EXPECT_EQ(+f.GetScanData()[2].Frequency, 0xFFFFFFFFu);
   EXPECT_EQ(f.GetScanData()[2].Level, 255);
-  EXPECT_EQ(f.GetScanHeader().M_SCAN, 3u);
+  EXPECT_EQ(+f.GetScanHeader().M_SCAN, 3u);
 }
 
 TEST(CSCDATFileTest, WritesTheBuildersBytesAndRoundTrips) {
@@ -151,7 +151,7 @@ TEST(CSCDATFileTest, ASecondLoadReplacesThePoints) {
   ASSERT_TRUE(f.Load(FileBuilder::Path("scdat_three.scdat").c_str()));
   ASSERT_TRUE(f.Load(FileBuilder::Path("scdat_nscan2.scdat").c_str()));
   ASSERT_EQ(f.GetScanData().size(), 1u);
-  EXPECT_EQ(f.GetScanData()[0].Frequency, 500000000u);
+  EXPECT_EQ(+f.GetScanData()[0].Frequency, 500000000u);
   EXPECT_TRUE(log.Contains("<CSCDATFile::Load> <File[" + FileBuilder::Path("scdat_nscan2.scdat") + "]>"));
   EXPECT_FALSE(f.Load("/nonexistent-d1/x.scdat"));
   EXPECT_TRUE(log.Contains("<CSCDATFile::Load> <Error[cannot open file] File[/nonexistent-d1/x.scdat]>"));
