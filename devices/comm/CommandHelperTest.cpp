@@ -309,6 +309,7 @@ const RetryCase kReadRetryCases[] = {
     {"RefusalIsFinal", 3, {{Fault::Refuse(10), 0}}, 1, true, false},
     {"TwoSilentThenRefused", 3, {{Fault::NoAnswer(), 2}, {Fault::Refuse(10), 1}}, 3, true, false},
     {"TwoSilentThenAnswered", 3, {{Fault::NoAnswer(), 2}}, 3, true, true},
+    {"HugeRetryCountStillMakesAnAttempt", 0xFFFFFFFFu, {}, 1, true, true},
 };
 
 class ReadRetries : public Exchange, public ::testing::WithParamInterface<RetryCase> {};
@@ -339,6 +340,7 @@ const RetryCase kWriteRetryCases[] = {
     {"SilentSentRetryPlusOneTimes", 3, {{Fault::NoAnswer(), 0}}, 4, false, false},
     {"SilentWithoutRetries", 0, {{Fault::NoAnswer(), 0}}, 1, false, false},
     {"OneSilentThenAcknowledged", 3, {{Fault::NoAnswer(), 1}}, 2, true, true},
+    {"HugeRetryCountStillMakesAnAttempt", 0xFFFFFFFFu, {}, 1, true, true},
 };
 
 class WriteRetries : public Exchange, public ::testing::WithParamInterface<RetryCase> {};

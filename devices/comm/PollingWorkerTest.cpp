@@ -426,6 +426,32 @@ TEST_F(PollingWorkerTest, StopEndsASendersWaitAtOnce) {
   EXPECT_FALSE(worker.SendCommand(late));
 }
 
+TEST_F(PollingWorkerTest, StopWinsOverCommandsThatKeepArriving) {
+  TestWorker& worker = MakeWorker();
+  ASSERT_TRUE(worker.Start(&callback_));
+  ASSERT_TRUE(callback_.WaitFor(Report::kFirstPolling, 1, 2000));
+  std::atomic<bool> stopped{false};
+  std::atomic<int> sent{0};
+  std::vector<std::thread> senders;
+  for (int t = 0; t < 3; ++t) {
+    senders.emplace_back([&, t] {
+      while (!stopped.load()) {
+        if (worker.SendCommand(Write(static_cast<std::uint8_t>(t)))) sent.fetch_add(1);
+      }
+    });
+  }
+  ASSERT_TRUE(device_.WaitForCount(Match::TcpWrite(kSettingWrite), 10, 3000));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(worker.Stop());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  stopped.store(true);
+  for (auto& t : senders) t.join();  // every sender's wait ends with the stop
+  EXPECT_GT(sent.load(), 0);
+  const std::size_t writes = device_.Count(Match::TcpWrite(kSettingWrite));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(device_.Count(Match::TcpWrite(kSettingWrite)), writes);
+}
+
 TEST_F(PollingWorkerTest, ResetPollingCounterMakesTheNextPollAFirstPollAgain) {
   TestWorker& worker = MakeWorker();
   worker.SetAlwaysPolling(true);
