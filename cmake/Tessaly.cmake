@@ -77,7 +77,7 @@ endfunction()
 
 function(tessaly_test_binary name labels layer)
   set(srcs ${ARGN})
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${TESSALY_ROOT}/testing/gtest/LoopbackOnlyEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${layer} TessalyTesting GTest::gtest GTest::gmock GTest::gtest_main)
   set(props)
   if(labels)

@@ -96,7 +96,6 @@ class TcpPeer {
 class TCPSocketTest : public ::testing::Test {
  protected:
   TCPSocketTest() { SetLoopbackOnly(true); }
-  ~TCPSocketTest() override { SetLoopbackOnly(false); }
 
   bool Open(const TcpPeer& peer, std::uint32_t timeoutMs) {
     return client_.Open(address_.c_str(), peer.port(), timeoutMs);

@@ -62,8 +62,7 @@ class UdpPeer {
 
 class UDPSocketTest : public ::testing::Test {
  protected:
-  UDPSocketTest() { SetLoopbackOnly(true); }
-  ~UDPSocketTest() override { SetLoopbackOnly(false); }
+  UDPSocketTest() { SetLoopbackOnly(true); }  // also set for every test binary
 
   // Opens the client to the peer and sends one request; returns the client's address.
   SocketAddress OpenAndSend(std::uint32_t timeoutMs) {
