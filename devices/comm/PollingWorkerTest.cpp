@@ -295,6 +295,18 @@ TEST_F(PollingWorkerTest, ThreeFailedPollsCloseTheConnectionAndReportDeadOnce) {
   EXPECT_FALSE(worker.GetDevice()->IsAlive());
 }
 
+TEST_F(PollingWorkerTest, FailedPollLimitComesFromTheTimingProfile) {
+  PollingTimings::Scope limit{PollingTimings{2000, 10, 1, 2}};
+  TestWorker& worker = MakeWorker();
+  worker.SetAlwaysPolling(true);
+  ASSERT_TRUE(worker.Start(&callback_));
+  ASSERT_TRUE(callback_.WaitFor(Report::kFirstPolling, 1, 2000));
+  const std::size_t before = StatusReads();
+  device_.AddFault(Match::TcpRead(kStatusRead), Fault::NoAnswer(), 0, 0);
+  ASSERT_TRUE(callback_.WaitFor(Report::kDeadOrAlive, 1, 3000));
+  EXPECT_EQ(StatusReads() - before, 2u);
+}
+
 TEST_F(PollingWorkerTest, TwoFailedPollsAndASuccessStartTheCountAgain) {
   TestWorker& worker = MakeWorker();
   worker.SetAlwaysPolling(true);
