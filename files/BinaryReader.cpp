@@ -44,13 +44,14 @@ void BinaryReader::RequireRecords(std::uint64_t count, std::size_t recordSize) c
   if (recordSize != 0 && count > Remaining() / recordSize) throw StreamError(kBadCount);
 }
 
-std::vector<std::uint8_t> BinaryReader::ReadFile(const std::string& path) {
+std::vector<std::uint8_t> BinaryReader::ReadFile(const std::string& path, std::size_t maxSize) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) throw StreamError("cannot open file");
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[65536];
   for (;;) {
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+    if (got > maxSize - bytes.size()) throw StreamError("file too large");
     bytes.insert(bytes.end(), chunk, chunk + got);
     if (got < sizeof chunk) break;
   }

@@ -65,8 +65,13 @@ class BinaryReader {
     if (count != 0) Read(out.data(), static_cast<std::size_t>(count) * sizeof(T));
   }
 
-  // The whole file; throws StreamError when it cannot be opened or read.
-  static std::vector<std::uint8_t> ReadFile(const std::string& path);
+  // Far above any document the engine writes; keeps a device or a runaway
+  // file from being read without end.
+  static constexpr std::size_t kMaxFileSize = std::size_t{256} << 20;
+
+  // The whole file; throws StreamError when it cannot be opened or read, or
+  // holds more than maxSize bytes.
+  static std::vector<std::uint8_t> ReadFile(const std::string& path, std::size_t maxSize = kMaxFileSize);
 
  private:
   const std::uint8_t* data_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "files/BinaryReader.h"
@@ -50,8 +51,13 @@ TEST(BinaryReaderTest, FixedWidthFieldsCutAndPad) {
   EXPECT_EQ(FieldToString(field, sizeof field), "01234567");
 }
 
-TEST(BinaryReaderTest, ReadFileOfAMissingFileIsAStreamError) {
+TEST(BinaryReaderTest, ReadFileFailsForAMissingFileAFolderAndAnEndlessDevice) {
   EXPECT_THROW(BinaryReader::ReadFile("/nonexistent-folder-d1/x.bin"), StreamError);
+  EXPECT_THROW(BinaryReader::ReadFile("/"), StreamError);
+  if (std::FILE* zero = std::fopen("/dev/zero", "rb")) {
+    std::fclose(zero);
+    EXPECT_THROW(BinaryReader::ReadFile("/dev/zero", 1 << 20), StreamError);
+  }
 }
 
 TEST(BinaryWriterTest, WritesLittleEndianImages) {

@@ -70,6 +70,12 @@ SafeFileWriter::Result SafeFileWriter::Commit() {
     return Result::WriteFailed;
   }
   std::error_code ec;
+  // A replaced file keeps its permissions.
+  const std::filesystem::file_status target = std::filesystem::status(path_, ec);
+  if (!ec && std::filesystem::is_regular_file(target)) {
+    std::filesystem::permissions(tempPath_, target.permissions(), ec);
+  }
+  ec.clear();
   std::filesystem::rename(tempPath_, path_, ec);
   if (ec) {
     error_ = "cannot replace file: " + ec.message();

@@ -43,6 +43,16 @@ TEST_F(SafeFileWriterTest, ReplacesTheTargetAndLeavesNoTemporary) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
+TEST_F(SafeFileWriterTest, AReplacedFileKeepsItsPermissions) {
+  const fs::path target = dir_ / "doc.bin";
+  std::ofstream(target) << "old";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+  std::string error;
+  ASSERT_EQ(SafeFileWriter::WriteFile(target.string(), {'n'}, error), SafeFileWriter::Result::Ok);
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(SafeFileWriterTest, AnAbortedWriteKeepsThePreviousFile) {
   const fs::path target = dir_ / "doc.bin";
   std::ofstream(target) << "old contents";
