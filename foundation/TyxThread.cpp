@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "foundation/Logger.h"
+#include "foundation/platform/CrashPosix.h"
 
 namespace tyxglib {
 
@@ -63,6 +64,9 @@ void TyxThread::SignalStop() {
 }
 
 unsigned TyxThread::ThreadProxy(TyxThread* self) {
+  // The crash report must be able to run on this thread even after a stack
+  // overflow, so it gets a signal stack of its own.
+  InstallSignalStack();
   const std::uint32_t id = CurrentThreadId();
   Logger::Log2(Logger::INFO_, "<TyxThread::ThreadProxy> <Thread Start. threadID[0x%X] name[%s]>", id,
                self->name_.c_str());
