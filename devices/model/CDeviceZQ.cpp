@@ -189,7 +189,9 @@ bool CDeviceZQ::CreateSlot(const CTyxBuffer& info, std::vector<std::string>& rem
     if (!slot) continue;
     if (const CDeviceGNX* receiver = slot->GetReceiver())
       result.removedHandles.push_back(receiver->GetHandle());
+    // A slot without an address (offline, never filled) had no receiver to report.
     const std::string ip = slot->GetIPAddress();
+    if (ip.empty()) continue;
     const CDeviceGNX* still = FindReceiver(ip.c_str());
     if (still == nullptr || !still->IsAvailable()) removed.push_back(ip);
   }
