@@ -148,6 +148,9 @@ bool CCPAFile::Load(const char* path) {
 bool CCPAFile::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* name) {
   if (!name) name = "";
   Cleanup();
+  // A file without user-defined frequencies carries no user-define name; the
+  // previous file's must not survive into this one.
+  m_contents.SetUserDefineFileName("");
   BinaryReader in(data, size);
   bool ok = false;
   try {

@@ -332,6 +332,7 @@ TEST_F(CCPAFileTest, ASecondLoadReplacesEverythingTheFirstBrought) {
   ASSERT_TRUE(f.Load(FileBuilder::Path("cpa_new.cpa").c_str()));
   ExpectNoRecords(f);
   EXPECT_EQ(f.GetFileName(), "");
+  EXPECT_EQ(f.GetUserDefineFileName(), "");
   EXPECT_EQ(f.GetGcPlanType(), 1);
 }
 

@@ -50,8 +50,10 @@ void GNF2FileCommonCPASetting::MoveContents(GNF2FileCommonCPASetting& other) {
 }
 
 bool GNF2FileCommonCPASetting::Load(BinaryReader& in) {
-  // A second load never mixes two files: the body keeps a list whose count is 0.
+  // A second load never mixes two files: the body keeps a list whose count
+  // is 0, and the user-define name when no user-defined frequencies follow.
   m_contents.ResetContents();
+  m_contents.SetUserDefineFileName("");
   try {
     in.ReadRecord(m_head);
   } catch (const std::exception& e) {

@@ -175,6 +175,7 @@ TEST(GNF2FileCommonTest, ASecondLoadReplacesEveryList) {
   BinaryReader second(plain);
   ASSERT_TRUE(c.Load(second, 4));
   EXPECT_EQ(SaveCommon(c), plain);
+  EXPECT_EQ(c.GetCPASetting().GetUserDefineFileName(), "");
 }
 
 TEST(GNF2FileCommonTest, EveryTruncatedPrefixFails) {
