@@ -13,6 +13,7 @@
 // with the device's lock held: they must not call back into the device.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
