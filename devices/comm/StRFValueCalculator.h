@@ -12,6 +12,8 @@
 // after it has ended; Add and Discard run on the worker's thread. A lock
 // keeps a misplaced call from racing, and Start leaves a running calculator
 // exactly as it is, so another thread never resets a window in progress.
+// The callback runs under that lock: it must not call back into the same
+// calculator.
 #pragma once
 
 #include <cstdint>
