@@ -132,8 +132,11 @@ bool CDeviceZQ::CreateSlot(const CTyxBuffer& info, std::vector<std::string>& rem
   return CreateSlot(info, removed, result);
 }
 
-bool CDeviceZQ::CreateSlot(const CTyxBuffer& info, std::vector<std::string>& removed, SlotRebuild& result) {
+bool CDeviceZQ::CreateSlot(const CTyxBuffer& given, std::vector<std::string>& removed, SlotRebuild& result) {
   result = SlotRebuild{};
+  // Our own copy: the block given may be the stored one.
+  CTyxBuffer info;
+  if (!given.IsEmpty()) info.Set(given.GetData(), given.GetSize());
   // Old slots by their index; a slot that is taken again leaves a null behind.
   SlotList old = std::move(m_slots);
   m_slots.clear();
@@ -183,7 +186,7 @@ bool CDeviceZQ::CreateSlot(const CTyxBuffer& info, std::vector<std::string>& rem
     return false;
   }
 
-  if (!m_slotInfo.Set(info.GetData(), info.GetSize())) m_slotInfo.Release();
+  m_slotInfo = info;
 
   for (auto& slot : old) {
     if (!slot) continue;

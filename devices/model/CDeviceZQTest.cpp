@@ -269,6 +269,15 @@ TEST_F(CDeviceZQSlots, EmptiedHubRebuildsFromTheSameTable) {
   }
 }
 
+TEST_F(CDeviceZQSlots, StoredBlockReadAgainKeepsEverySlot) {
+  ASSERT_TRUE(Read(kTableA));
+  const std::vector<const CDeviceGNX*> before = Receivers();
+  ASSERT_TRUE(hub_.CreateSlot(hub_.GetSlotInfo(), removed_, result_));
+  EXPECT_EQ(Receivers(), before);
+  EXPECT_TRUE(removed_.empty());
+  EXPECT_EQ(hub_.GetSlotInfo(), Table(kTableA));
+}
+
 struct DecodeCase {
   const char* name;
   std::vector<std::uint8_t> block;
