@@ -62,13 +62,21 @@ DeviceFinder::DeviceFinder() : tyxglib::TyxThread("DeviceFinder") {
 DeviceFinder::~DeviceFinder() { Stop(); }
 
 bool DeviceFinder::Start(const CDeviceFinderParam& param, DeviceFinderCallback* callback) {
-  if (IsRunning()) return false;
+  // A detection that has reported its end counts as over, even while its
+  // thread is still returning from that report: a client may start the next
+  // detection from it at once.
+  if (IsDetecting()) return false;
+  // From the finder's own thread (a callback) it could not wait for itself.
+  if (GetThreadId() != 0 && GetThreadId() == tyxglib::CurrentThreadId()) return false;
   Logger::Log1(Logger::INFO_, "<DeviceFinder::Start>");
-  Stop();  // joins a thread that ended by itself
+  Stop();  // joins the previous thread
   m_param = param;
   m_found.store(0, std::memory_order_release);
   m_callback = callback;
-  return TyxThread::Start();
+  m_detecting.store(true, std::memory_order_release);
+  if (TyxThread::Start()) return true;
+  m_detecting.store(false, std::memory_order_release);
+  return false;
 }
 
 bool DeviceFinder::IsDeviceAddress(std::uint32_t address) {
@@ -79,9 +87,9 @@ bool DeviceFinder::IsDeviceAddress(std::uint32_t address) {
 std::int32_t DeviceFinder::CalcTotal(std::int32_t segments, std::int32_t repeatCount, bool findZQ) {
   if (segments < 1 || repeatCount < 1) return 0;
   const std::int64_t kinds = findZQ ? 4 : 3;
-  // segments x repeats fits in 62 bits; the product with the kinds in 64.
-  const std::int64_t total = static_cast<std::int64_t>(segments) * repeatCount * kinds;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(total, kInt32Max));
+  const std::int64_t passesPerKind = static_cast<std::int64_t>(segments) * repeatCount;  // below 2^62
+  if (passesPerKind > kInt32Max / kinds) return kInt32Max;
+  return static_cast<std::int32_t>(passesPerKind * kinds);
 }
 
 bool DeviceFinder::OnThreadStart() {
@@ -90,7 +98,9 @@ bool DeviceFinder::OnThreadStart() {
 }
 
 void DeviceFinder::OnThreadEnd() {
-  if (m_callback != nullptr) m_callback->OnDeviceFinderEnd(m_found.load(std::memory_order_acquire));
+  const std::int32_t found = m_found.load(std::memory_order_acquire);
+  m_detecting.store(false, std::memory_order_release);
+  if (m_callback != nullptr) m_callback->OnDeviceFinderEnd(found);
 }
 
 bool DeviceFinder::IsStopSignalled() const {
@@ -178,7 +188,8 @@ void DeviceFinder::DoFindDevice(DeviceType kind, const char* ipAddress, const ch
   const std::uint64_t limit = timeout * kPassLimitInTimeouts;
   const std::uint32_t start = clock.TickCount();
   std::uint64_t deadline = timeout;
-  bool capped = false;
+  bool capped = false;  // the last valid reply would have kept the pass open past its limit
+  bool timedOut = false;
   std::uint32_t datagrams = 0;
   for (;; ++datagrams) {
     if (IsStopSignalled()) break;
@@ -189,10 +200,7 @@ void DeviceFinder::DoFindDevice(DeviceType kind, const char* ipAddress, const ch
     }
     const std::uint64_t elapsed = static_cast<std::uint32_t>(clock.TickCount() - start);
     if (datagrams > 0 && elapsed >= deadline) {
-      if (capped) {
-        Logger::Log0(Logger::WARN_, "<DeviceFinder::DoFindDevice(%d)> <Pass limit reached. Time[%ums]>",
-                     kindNumber, static_cast<unsigned>(std::min<std::uint64_t>(limit, 0xFFFFFFFFu)));
-      }
+      timedOut = true;
       break;
     }
     // 0xFFFFFFFF would mean for ever to the socket.
@@ -219,6 +227,7 @@ void DeviceFinder::DoFindDevice(DeviceType kind, const char* ipAddress, const ch
         }
         continue;
       }
+      timedOut = socket.GetLastError() == errorBefore;
       break;
     }
     if (received != kReplySize) {
@@ -231,6 +240,10 @@ void DeviceFinder::DoFindDevice(DeviceType kind, const char* ipAddress, const ch
       capped = now + timeout > limit;
       deadline = std::min(now + timeout, limit);
     }
+  }
+  if (timedOut && capped) {
+    Logger::Log0(Logger::WARN_, "<DeviceFinder::DoFindDevice(%d)> <Pass limit reached. Time[%ums]>",
+                 kindNumber, static_cast<unsigned>(std::min<std::uint64_t>(limit, 0xFFFFFFFFu)));
   }
   socket.Close();
 }

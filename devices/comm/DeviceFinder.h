@@ -33,6 +33,8 @@ class DeviceFinder : public tyxglib::TyxThread {
   // detection runs or when the thread cannot start.
   bool Start(const CDeviceFinderParam& param, DeviceFinderCallback* callback);
 
+  // From Start until the end of the detection has been reported.
+  bool IsDetecting() const { return m_detecting.load(std::memory_order_acquire); }
   // Devices reported by the current or last detection.
   std::int32_t GetFoundCount() const { return m_found.load(std::memory_order_acquire); }
 
@@ -63,6 +65,7 @@ class DeviceFinder : public tyxglib::TyxThread {
   int m_port = 0;
   std::uint8_t m_request[kRequestSize] = {};
   std::atomic<std::int32_t> m_found{0};
+  std::atomic<bool> m_detecting{false};
   DeviceFinderCallback* m_callback = nullptr;
   // Progress of the running detection (finder thread only).
   std::int32_t m_step = 0;
