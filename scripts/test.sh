@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh clang libclang-rt-14-dev
 jobs=$(nproc)
 
+# One line per failing test and CTest's summary; passing tests stay quiet.
+quiet() { grep -v -E '^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed ' || true; }
+
 build() {  # dir, extra cmake arguments...
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
@@ -15,17 +18,17 @@ build() {  # dir, extra cmake arguments...
 
 echo "== normal build"
 build build/release
-(cd build/release && ctest -j "$jobs" --output-on-failure --timeout 300 -LE manual)
+(cd build/release && ctest -j "$jobs" --output-on-failure --timeout 300 -LE manual | quiet)
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 build build/asan -DTESSALY_SANITIZE=address -DTESSALY_BUILD_BENCHMARKS=OFF
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest -j "$jobs" --output-on-failure --timeout 600 -LE 'manual|slow')
+   ctest -j "$jobs" --output-on-failure --timeout 600 -LE 'manual|slow' | quiet)
 
 echo "== ThreadSanitizer (tests labelled threads)"
 build build/tsan -DTESSALY_SANITIZE=thread -DTESSALY_BUILD_BENCHMARKS=OFF
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   setarch "$(uname -m)" -R ctest -j "$jobs" --output-on-failure --timeout 600 -L threads -LE 'manual|slow')
+   setarch "$(uname -m)" -R ctest -j "$jobs" --output-on-failure --timeout 600 -L threads -LE 'manual|slow' | quiet)
 
 if ls testing/fuzz/*Fuzz.cpp >/dev/null 2>&1; then
   echo "== fuzz targets (bounded)"
