@@ -149,11 +149,14 @@ std::vector<std::uint8_t> OctetsOf(const std::string& address) {
 // the loopback network while a test runs.
 class DeviceFinderTest : public ::testing::Test {
  protected:
-  DeviceFinderTest() : subnet_(sim::LoopbackSubnet::ForThisProcess()) { tyxglib::SetLoopbackOnly(true); }
+  DeviceFinderTest()
+      : subnet_(sim::LoopbackSubnet::ForThisProcess()), wasLoopbackOnly_(tyxglib::IsLoopbackOnly()) {
+    tyxglib::SetLoopbackOnly(true);
+  }
   ~DeviceFinderTest() override {
     finder_.Stop();
     for (auto& device : devices_) device->Stop();
-    tyxglib::SetLoopbackOnly(false);
+    tyxglib::SetLoopbackOnly(wasLoopbackOnly_);
   }
 
   void SetUp() override {
@@ -180,6 +183,7 @@ class DeviceFinderTest : public ::testing::Test {
   }
 
   sim::LoopbackSubnet& subnet_;
+  const bool wasLoopbackOnly_;
   std::vector<std::unique_ptr<SimDevice>> devices_;
   RecordingCallback callback_;
   DeviceFinder finder_;
