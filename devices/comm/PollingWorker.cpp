@@ -2,6 +2,10 @@
 
 #include "devices/comm/CPollingConfig.h"
 #include "devices/comm/PollingTimings.h"
+#include "devices/comm/PollingWorkerGNX.h"
+#include "devices/comm/PollingWorkerQH.h"
+#include "devices/comm/PollingWorkerZQ.h"
+#include "devices/comm/PollingWorkerZSN.h"
 #include "foundation/DateTime.h"
 #include "foundation/Logger.h"
 #include "foundation/platform/Clock.h"
@@ -11,13 +15,15 @@ namespace ctyx {
 
 PollingWorker* PollingWorker::CreateInstance(const CTyxDevice* device) {
   if (device == nullptr) return nullptr;
-  // The kinds' workers register here as they are built; until then a kind
-  // has no worker.
   switch (device->GetType()) {
     case DT_GNX:
+      return new PollingWorkerGNX(device);
     case DT_ZSN:
+      return new PollingWorkerZSN(device);
     case DT_ZQ:
+      return new PollingWorkerZQ(device);
     case DT_QH:
+      return new PollingWorkerQH(device);
     default:
       return nullptr;
   }
