@@ -256,6 +256,7 @@ TEST_F(DeviceFinderTest, BroadcastsTheTenByteRequestOfEachKindToTheSegmentOnItsP
 }
 
 struct ProgressCase {
+  const char* name;
   bool findZQ;
   std::int32_t repeat;
   std::vector<std::string> trace;
@@ -289,13 +290,16 @@ TEST_P(DeviceFinderProgressTest, ReportsEachPassAsAStepInKindOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Passes, DeviceFinderProgressTest,
-    ::testing::Values(ProgressCase{false,
-                                   2,
-                                   {"start", "R", "p1/6", "M", "p2/6", "C", "p3/6", "R", "p4/6", "M", "p5/6",
-                                    "C", "p6/6", "end6"}},
-                      ProgressCase{
-                          true, 1, {"start", "H", "p1/4", "R", "p2/4", "M", "p3/4", "C", "p4/4", "end4"}},
-                      ProgressCase{true, 0, {"start", "end0"}}));
+    ::testing::Values(
+        ProgressCase{
+            "WithoutHubsTwice",
+            false,
+            2,
+            {"start", "R", "p1/6", "M", "p2/6", "C", "p3/6", "R", "p4/6", "M", "p5/6", "C", "p6/6", "end6"}},
+        ProgressCase{
+            "WithHubsOnce", true, 1, {"start", "H", "p1/4", "R", "p2/4", "M", "p3/4", "C", "p4/4", "end4"}},
+        ProgressCase{"NotAtAll", true, 0, {"start", "end0"}}),
+    [](const ::testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.name); });
 
 // One receiver per case, all answering the same broadcast; only the valid
 // replies are reported, each under the address it carries.
