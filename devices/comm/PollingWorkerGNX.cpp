@@ -32,12 +32,12 @@ struct DestinationLabel {
   const char* label;
 };
 constexpr DestinationLabel kDestinationLabels[] = {
-    {3, "J JB"},           {6, "J JAB"},          {23, "U TV30-41"},          {24, "U TV42-51"},
-    {29, "U TV14-25"},     {30, "U W"},           {36, "CE TV62-69"},         {40, "CE TV42-50"},
-    {44, "CE TV33-40"},    {48, "CE TV51-59"},    {52, "CE TV21-29"},         {53, "CE W"},
-    {58, "CE W(TV21-51)"}, {101, "J WL"},         {105, "J WM"},              {110, "J WH"},
-    {114, "J 12G"},        {115, "J WL/WM/WH"},   {116, "J WH/B/1.2G"},       {118, "J WL/WM/WH(2)"},
-    {132, "CN CN2935"},    {133, "CN CN2935W"},   {145, "U W(TV14-38)"},
+    {3, "J JB"},           {6, "J JAB"},        {23, "U TV30-41"},     {24, "U TV42-51"},
+    {29, "U TV14-25"},     {30, "U W"},         {36, "CE TV62-69"},    {40, "CE TV42-50"},
+    {44, "CE TV33-40"},    {48, "CE TV51-59"},  {52, "CE TV21-29"},    {53, "CE W"},
+    {58, "CE W(TV21-51)"}, {101, "J WL"},       {105, "J WM"},         {110, "J WH"},
+    {114, "J 12G"},        {115, "J WL/WM/WH"}, {116, "J WH/B/1.2G"},  {118, "J WL/WM/WH(2)"},
+    {132, "CN CN2935"},    {133, "CN CN2935W"}, {145, "U W(TV14-38)"},
 };
 
 struct ModelLabel {
@@ -239,7 +239,8 @@ bool PollingWorkerGNX::GetDestinationCode(Destination& destination) {
       return true;
     }
   }
-  Logger::Log1(Logger::WARN_, "<PollingWorkerGNX::GetDestinationCode> <Unknown Destination Code[0x%02X]>", code);
+  Logger::Log1(Logger::WARN_, "<PollingWorkerGNX::GetDestinationCode> <Unknown Destination Code[0x%02X]>",
+               code);
   return true;
 }
 
@@ -288,16 +289,17 @@ bool PollingWorkerGNX::ReadDelaySamples(Model model, bool& changed) {
       }
       return false;
     }
-    const auto before = std::find_if(previous.begin(), previous.end(),
-                                     [ch](const CDelaySample& s) { return s.IsEqual(ch); });
+    const auto before =
+        std::find_if(previous.begin(), previous.end(), [ch](const CDelaySample& s) { return s.IsEqual(ch); });
     if (before == previous.end() || *before != sample) changed = true;
     gnx_->SetDelaySample(sample);
   }
   return true;
 }
 
-bool PollingWorkerGNX::ParseCurrentStatus(const std::uint8_t* data, std::uint32_t size, CGNXCommonStatus& common,
-                                          CGNXChannelStatus& ch1, CGNXChannelStatus& ch2) {
+bool PollingWorkerGNX::ParseCurrentStatus(const std::uint8_t* data, std::uint32_t size,
+                                          CGNXCommonStatus& common, CGNXChannelStatus& ch1,
+                                          CGNXChannelStatus& ch2) {
   const StatusLayout& layout = size == kStatusSize ? kCurrentLayout : kLegacyLayout;
   // The record setters widen the older common and Rx blocks by their sizes.
   return common.SetRawData(data + layout.common, layout.commonSize) &&
@@ -350,7 +352,8 @@ bool PollingWorkerGNX::GetCurrentStatus() {
 // Queries, on a client thread.
 
 EthernetCommandPtr PollingWorkerGNX::Query(std::uint8_t command, Channel ch, std::uint16_t expected) {
-  auto request = std::make_shared<EthernetCommand>(EthernetCommand::kRead, command, kUnit, 0xFF, ch, expected);
+  auto request =
+      std::make_shared<EthernetCommand>(EthernetCommand::kRead, command, kUnit, 0xFF, ch, expected);
   if (request->GetPayload().IsEmpty()) return nullptr;
   if (!SendCommand(request) || !request->GetResult()) return nullptr;
   return request;
@@ -384,7 +387,8 @@ void LogOutcome(bool ok, const char* format, ...) {
 
 }  // namespace
 
-bool PollingWorkerGNX::get_SECURE_KEY_STATUS(Channel ch, GNZCommandProcess& process, SecureKeyResult& result) {
+bool PollingWorkerGNX::get_SECURE_KEY_STATUS(Channel ch, GNZCommandProcess& process,
+                                             SecureKeyResult& result) {
   std::uint8_t first = 0, second = 0;
   std::uint32_t received = 0;
   const ReplyCheck check = ReadTwoByteStatus(kReadSecureKeyStatus, ch, first, second, received);
@@ -429,13 +433,13 @@ bool PollingWorkerGNX::get_CHANNEL_SCAN_CLEAR_SCAN_Result(Channel ch, std::uint8
       } else if (count == 254) {
         cancelled = true;
         Logger::Log1(Logger::INFO_,
-                     "<PollingWorkerGNX::get_CHANNEL_SCAN_CLEAR_SCAN_Result> <Cancel., Ch[%d] IP[%s]>", channel,
-                     ip);
+                     "<PollingWorkerGNX::get_CHANNEL_SCAN_CLEAR_SCAN_Result> <Cancel., Ch[%d] IP[%s]>",
+                     channel, ip);
       } else if (count > kClearScanMaxCount) {
-        Logger::Log1(
-            Logger::WARN_,
-            "<PollingWorkerGNX::get_CHANNEL_SCAN_CLEAR_SCAN_Result> <Invalid detection count[%u], Ch[%d] IP[%s]>",
-            count, channel, ip);
+        Logger::Log1(Logger::WARN_,
+                     "<PollingWorkerGNX::get_CHANNEL_SCAN_CLEAR_SCAN_Result> <Invalid detection count[%u], "
+                     "Ch[%d] IP[%s]>",
+                     count, channel, ip);
       } else if (size != kClearScanResultSize) {
         Logger::Log1(Logger::WARN_,
                      "<PollingWorkerGNX::get_CHANNEL_SCAN_CLEAR_SCAN_Result> <Invalid result size. Count[%u] "
@@ -454,8 +458,9 @@ bool PollingWorkerGNX::get_CHANNEL_SCAN_CLEAR_SCAN_Result(Channel ch, std::uint8
   return ok;
 }
 
-bool PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result(Channel ch, std::uint8_t& band, std::uint8_t& group,
-                                                           std::uint16_t& channelNo, bool& cancelled) {
+bool PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result(Channel ch, std::uint8_t& band,
+                                                           std::uint8_t& group, std::uint16_t& channelNo,
+                                                           bool& cancelled) {
   const char* ip = GetIPAddress().c_str();
   const int channel = static_cast<int>(ch);
   bool ok = false;
@@ -463,9 +468,10 @@ bool PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result(Channel ch, std::uint
     const CTyxBuffer& reply = request->GetReply();
     const std::uint8_t* bytes = reply.GetData();
     if (reply.GetSize() >= 5 && bytes[0] != 2) {
-      Logger::Log1(Logger::WARN_,
-                   "<PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result> <Wrong result[%u], Ch[%d] IP[%s]>",
-                   static_cast<unsigned>(bytes[0]), channel, ip);
+      Logger::Log1(
+          Logger::WARN_,
+          "<PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result> <Wrong result[%u], Ch[%d] IP[%s]>",
+          static_cast<unsigned>(bytes[0]), channel, ip);
     } else if (reply.GetSize() >= 5) {
       ok = true;
       band = bytes[1];
@@ -475,8 +481,8 @@ bool PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result(Channel ch, std::uint
       if (channelNo == 0xFFFE) {
         cancelled = true;
         Logger::Log1(Logger::INFO_,
-                     "<PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result> <Cancel., Ch[%d] IP[%s]>", channel,
-                     ip);
+                     "<PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result> <Cancel., Ch[%d] IP[%s]>",
+                     channel, ip);
       } else if (channelNo == 0xFFFF) {
         Logger::Log1(Logger::INFO_,
                      "<PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result> <Not detect., Ch[%d] IP[%s]>",
@@ -488,8 +494,8 @@ bool PollingWorkerGNX::get_CHANNEL_SCAN_ACTIVE_SCAN_Result(Channel ch, std::uint
   return ok;
 }
 
-bool PollingWorkerGNX::get_CHANNEL_SCAN_SPECTRUM_SCAN_Result(Channel ch, std::uint8_t& band, std::uint8_t& group,
-                                                             std::uint16_t& startChannel,
+bool PollingWorkerGNX::get_CHANNEL_SCAN_SPECTRUM_SCAN_Result(Channel ch, std::uint8_t& band,
+                                                             std::uint8_t& group, std::uint16_t& startChannel,
                                                              std::uint16_t& endChannel,
                                                              std::vector<std::uint8_t>& levels) {
   const char* ip = GetIPAddress().c_str();
@@ -500,9 +506,10 @@ bool PollingWorkerGNX::get_CHANNEL_SCAN_SPECTRUM_SCAN_Result(Channel ch, std::ui
     const std::uint8_t* bytes = reply.GetData();
     const std::uint32_t size = reply.GetSize();
     if (size >= 6 && (bytes[0] == 1 || bytes[0] == 2 || bytes[0] == 0xFF)) {
-      Logger::Log1(Logger::WARN_,
-                   "<PollingWorkerGNX::get_CHANNEL_SCAN_SPECTRUM_SCAN_Result> <Wrong result[%u], Ch[%d] IP[%s]>",
-                   static_cast<unsigned>(bytes[0]), channel, ip);
+      Logger::Log1(
+          Logger::WARN_,
+          "<PollingWorkerGNX::get_CHANNEL_SCAN_SPECTRUM_SCAN_Result> <Wrong result[%u], Ch[%d] IP[%s]>",
+          static_cast<unsigned>(bytes[0]), channel, ip);
     } else if (size >= 6) {
       ok = true;
       band = bytes[0];
@@ -565,7 +572,8 @@ bool PollingWorkerGNX::get_GNZ_INFORMATION(Channel ch, CGNZInformation& informat
   return ok;
 }
 
-bool PollingWorkerGNX::get_GP_CH_TO_TX_STATUS(Channel ch, GNZCommandProcess& process, GPCHtoTXResult& result) {
+bool PollingWorkerGNX::get_GP_CH_TO_TX_STATUS(Channel ch, GNZCommandProcess& process,
+                                              GPCHtoTXResult& result) {
   std::uint8_t first = 0, second = 0;
   std::uint32_t received = 0;
   const ReplyCheck check = ReadTwoByteStatus(kReadGPCHtoTXStatus, ch, first, second, received);
@@ -594,11 +602,12 @@ bool PollingWorkerGNX::get_CODEC_MODE_TO_TX_STATUS(Channel ch, GNZCommandProcess
     process = static_cast<GNZCommandProcess>(first);
     result = static_cast<GNZCommandResult>(second);
   } else if (check == ReplyCheck::kInvalid) {
-    Logger::Log1(Logger::ERROR, "<PollingWorkerGNX::get_CODEC_MODE_TO_TX_STATUS(%d)> <Invalid response[%dbytes]>",
+    Logger::Log1(Logger::ERROR,
+                 "<PollingWorkerGNX::get_CODEC_MODE_TO_TX_STATUS(%d)> <Invalid response[%dbytes]>",
                  static_cast<int>(ch), static_cast<int>(received));
   }
-  LogOutcome(ok, "<PollingWorkerGNX::get_CODEC_MODE_TO_TX_STATUS> <LEAVE: Ch[%d] IP[%s]>", static_cast<int>(ch),
-             GetIPAddress().c_str());
+  LogOutcome(ok, "<PollingWorkerGNX::get_CODEC_MODE_TO_TX_STATUS> <LEAVE: Ch[%d] IP[%s]>",
+             static_cast<int>(ch), GetIPAddress().c_str());
   return ok;
 }
 
@@ -607,13 +616,15 @@ bool PollingWorkerGNX::get_TX_LOCK(Channel ch, TxLock& lock) {
   if (const EthernetCommandPtr request = Query(kReadTxLock, ch, 1)) {
     const CTyxBuffer& reply = request->GetReply();
     if (reply.IsEmpty()) {
-      Logger::Log1(Logger::ERROR, "<PollingWorkerGNX::get_TX_LOCK(%d)> <Invalid response>", static_cast<int>(ch));
+      Logger::Log1(Logger::ERROR, "<PollingWorkerGNX::get_TX_LOCK(%d)> <Invalid response>",
+                   static_cast<int>(ch));
     } else {
       lock = static_cast<TxLock>(reply.GetData()[0]);
       ok = true;
     }
   }
-  LogOutcome(ok, "<PollingWorkerGNX::get_TX_LOCK> <Ch[%d] IP[%s]>", static_cast<int>(ch), GetIPAddress().c_str());
+  LogOutcome(ok, "<PollingWorkerGNX::get_TX_LOCK> <Ch[%d] IP[%s]>", static_cast<int>(ch),
+             GetIPAddress().c_str());
   return ok;
 }
 

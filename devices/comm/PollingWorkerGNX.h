@@ -33,7 +33,9 @@ class CDeviceGNX;
 class CGNXChannelStatus;
 class CGNXCommonStatus;
 
-class PollingWorkerGNX : public PollingWorker, public DevicePropertyCallback, public StRFValueCalculatorCallback {
+class PollingWorkerGNX : public PollingWorker,
+                         public DevicePropertyCallback,
+                         public StRFValueCalculatorCallback {
  public:
   // Read command codes (unit code 1).
   static constexpr std::uint8_t kReadModelCode = 1;
@@ -82,7 +84,8 @@ class PollingWorkerGNX : public PollingWorker, public DevicePropertyCallback, pu
   // reply passes its checks; outputs are written only then.
   bool get_SECURE_KEY_STATUS(Channel ch, GNZCommandProcess& process, SecureKeyResult& result);
   bool get_CHANNEL_SCAN_CLEAR_SCAN_Result(Channel ch, std::uint8_t& band, std::uint8_t& group,
-                                          std::vector<tagChannelScanClearScanResult>& results, bool& cancelled);
+                                          std::vector<tagChannelScanClearScanResult>& results,
+                                          bool& cancelled);
   bool get_CHANNEL_SCAN_ACTIVE_SCAN_Result(Channel ch, std::uint8_t& band, std::uint8_t& group,
                                            std::uint16_t& channelNo, bool& cancelled);
   bool get_CHANNEL_SCAN_SPECTRUM_SCAN_Result(Channel ch, std::uint8_t& band, std::uint8_t& group,
@@ -186,7 +189,9 @@ class PollingWorkerGNX : public PollingWorker, public DevicePropertyCallback, pu
   EthernetCommandPtr Query(std::uint8_t command, Channel ch, std::uint16_t expected);
   // Client thread: one write; true when acknowledged.
   bool Write(std::uint8_t command, Channel ch, const std::uint8_t* payload, std::uint32_t size);
-  bool WriteByte(std::uint8_t command, Channel ch, std::uint8_t value) { return Write(command, ch, &value, 1); }
+  bool WriteByte(std::uint8_t command, Channel ch, std::uint8_t value) {
+    return Write(command, ch, &value, 1);
+  }
   enum class ReplyCheck { kNoReply, kInvalid, kOk };
   // Client thread: a read of a two-byte progress and result reply.
   ReplyCheck ReadTwoByteStatus(std::uint8_t command, Channel ch, std::uint8_t& first, std::uint8_t& second,

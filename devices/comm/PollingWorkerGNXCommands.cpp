@@ -104,7 +104,8 @@ int Signed(char value) { return static_cast<signed char>(value); }
 
 }  // namespace
 
-bool PollingWorkerGNX::Write(std::uint8_t command, Channel ch, const std::uint8_t* payload, std::uint32_t size) {
+bool PollingWorkerGNX::Write(std::uint8_t command, Channel ch, const std::uint8_t* payload,
+                             std::uint32_t size) {
   CTyxBuffer buffer;
   if (!buffer.Set(payload, size) || buffer.IsEmpty()) return false;
   auto request = std::make_shared<EthernetCommand>(command, kUnit, buffer, ch);
@@ -120,8 +121,8 @@ bool PollingWorkerGNX::cmd_BAND_SELECT(Channel ch, BandCode band) {
   const bool ok = WriteByte(kBandSelect, ch, Byte(band));
   // The failure line has its own closing bracket.
   if (ok) {
-    Logger::Log1(Logger::INFO_, "<PollingWorkerGNX::cmd_BAND_SELECT> <CH[%d] BAND CODE[0x%02X] IP[%s]>", Int(ch),
-                 Int(band), GetIPAddress().c_str());
+    Logger::Log1(Logger::INFO_, "<PollingWorkerGNX::cmd_BAND_SELECT> <CH[%d] BAND CODE[0x%02X] IP[%s]>",
+                 Int(ch), Int(band), GetIPAddress().c_str());
   } else {
     Logger::Log0(Logger::ERROR, "<PollingWorkerGNX::cmd_BAND_SELECT> <CH[%d] BAND CODE[0x%02X] IP[%s]]>",
                  Int(ch), Int(band), GetIPAddress().c_str());
@@ -132,7 +133,8 @@ bool PollingWorkerGNX::cmd_BAND_SELECT(Channel ch, BandCode band) {
 bool PollingWorkerGNX::cmd_ANT_ATT(AntAtt a, AntAtt b) {
   const std::uint8_t payload[2] = {Byte(a), Byte(b)};
   const bool ok = Write(kAntAtt, CH_Unspecified, payload, sizeof payload);
-  LogOutcome(ok, "<PollingWorkerGNX::cmd_ANT_ATT> <a[%d] b[%d] IP[%s]>", Int(a), Int(b), GetIPAddress().c_str());
+  LogOutcome(ok, "<PollingWorkerGNX::cmd_ANT_ATT> <a[%d] b[%d] IP[%s]>", Int(a), Int(b),
+             GetIPAddress().c_str());
   return ok;
 }
 
@@ -154,7 +156,8 @@ bool PollingWorkerGNX::cmd_RECEIVER_NAME(const char* name) {
   std::uint8_t payload[16];
   PutText(payload, sizeof payload, name, ' ');
   const bool ok = Write(kReceiverName, CH_Unspecified, payload, sizeof payload);
-  LogOutcome(ok, "<PollingWorkerGNX::cmd_RECEIVER_NAME> <Name[%s] IP[%s]>", OrEmpty(name), GetIPAddress().c_str());
+  LogOutcome(ok, "<PollingWorkerGNX::cmd_RECEIVER_NAME> <Name[%s] IP[%s]>", OrEmpty(name),
+             GetIPAddress().c_str());
   return ok;
 }
 
@@ -242,8 +245,8 @@ bool PollingWorkerGNX::cmd_SECURE_KEY(Channel ch, bool first, bool second) {
 
 bool PollingWorkerGNX::cmd_ANALOG_OUTPUT_LEVEL(Channel ch, AnalogOutputLevel level) {
   const bool ok = WriteByte(kAnalogOutputLevel, ch, Byte(level));
-  LogOutcome(ok, "<PollingWorkerGNX::cmd_ANALOG_OUTPUT_LEVEL> <Ch[%d] ANALOG OUTPUT LEVEL[%d] IP[%s]>", Int(ch),
-             Int(level), GetIPAddress().c_str());
+  LogOutcome(ok, "<PollingWorkerGNX::cmd_ANALOG_OUTPUT_LEVEL> <Ch[%d] ANALOG OUTPUT LEVEL[%d] IP[%s]>",
+             Int(ch), Int(level), GetIPAddress().c_str());
   return ok;
 }
 
@@ -260,7 +263,8 @@ bool PollingWorkerGNX::cmd_CHANNEL_SCAN_ACTIVE_SCAN(Channel ch, std::uint8_t rep
                                                     std::uint8_t group) {
   const std::uint8_t payload[4] = {kActiveScan, repeat, band, group};
   const bool ok = Write(kChannelScan, ch, payload, sizeof payload);
-  LogOutcome(ok, "<PollingWorkerGNX::cmd_CHANNEL_SCAN_ACTIVE_SCAN> <Ch[%d] REPEAT[%u] BAND[%d] GP[%d] IP[%s]>",
+  LogOutcome(ok,
+             "<PollingWorkerGNX::cmd_CHANNEL_SCAN_ACTIVE_SCAN> <Ch[%d] REPEAT[%u] BAND[%d] GP[%d] IP[%s]>",
              Int(ch), static_cast<unsigned>(repeat), Int(band), Int(group), GetIPAddress().c_str());
   return ok;
 }
@@ -277,11 +281,12 @@ bool PollingWorkerGNX::cmd_CHANNEL_SCAN_SPECTRUM_SCAN(Channel ch, std::uint8_t r
                                    static_cast<std::uint8_t>(endChannel >> 8),
                                    static_cast<std::uint8_t>(endChannel)};
   const bool ok = Write(kChannelScan, ch, payload, sizeof payload);
-  LogOutcome(ok,
-             "<PollingWorkerGNX::cmd_CHANNEL_SCAN_SPECTRUM_SCAN> <Ch[%d] REPEAT[%u] BAND[%d] GP[%d] START CH[%u]  "
-             "END CH[%u] IP[%s]>",
-             Int(ch), static_cast<unsigned>(repeat), Int(band), Int(group), static_cast<unsigned>(startChannel),
-             static_cast<unsigned>(endChannel), GetIPAddress().c_str());
+  LogOutcome(
+      ok,
+      "<PollingWorkerGNX::cmd_CHANNEL_SCAN_SPECTRUM_SCAN> <Ch[%d] REPEAT[%u] BAND[%d] GP[%d] START CH[%u]  "
+      "END CH[%u] IP[%s]>",
+      Int(ch), static_cast<unsigned>(repeat), Int(band), Int(group), static_cast<unsigned>(startChannel),
+      static_cast<unsigned>(endChannel), GetIPAddress().c_str());
   return ok;
 }
 
@@ -361,8 +366,8 @@ bool PollingWorkerGNX::cmd_DIVERSITY_SETTING(DiversitySetting value) {
 bool PollingWorkerGNX::cmd_ANT_ATT_V2(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
   const std::uint8_t payload[4] = {a, b, c, d};
   const bool ok = Write(kAntAttV2, CH_Unspecified, payload, sizeof payload);
-  LogOutcome(ok, "<PollingWorkerGNX::cmd_ANT_ATT_V2> <a[%d] b[%d] c[%d] d[%d] IP[%s]>", Int(a), Int(b), Int(c),
-             Int(d), GetIPAddress().c_str());
+  LogOutcome(ok, "<PollingWorkerGNX::cmd_ANT_ATT_V2> <a[%d] b[%d] c[%d] d[%d] IP[%s]>", Int(a), Int(b),
+             Int(c), Int(d), GetIPAddress().c_str());
   return ok;
 }
 
@@ -409,8 +414,8 @@ bool PollingWorkerGNX::cmd_TX_RF_POWER(Channel ch, RfPower power, std::uint16_t 
       static_cast<std::uint16_t>(static_cast<std::uint32_t>(power) << 12 | (milliwatts & 0x3FFu));
   const std::uint8_t payload[2] = {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
   const bool ok = Write(kTxRFPower, ch, payload, sizeof payload);
-  LogOutcome(ok, "<PollingWorkerGNX::cmd_TX_RF_POWER> <Ch[%d] RF POWER[%d] mW[%d] IP[%s]>", Int(ch), Int(power),
-             Int(milliwatts), GetIPAddress().c_str());
+  LogOutcome(ok, "<PollingWorkerGNX::cmd_TX_RF_POWER> <Ch[%d] RF POWER[%d] mW[%d] IP[%s]>", Int(ch),
+             Int(power), Int(milliwatts), GetIPAddress().c_str());
   return ok;
 }
 
@@ -420,7 +425,8 @@ bool PollingWorkerGNX::cmd_TX_INPUT_LEVEL(Channel ch, InputLevelStatus level, bo
                                 (audioPeak ? 3 : 0)),
       static_cast<std::uint8_t>(att)};
   const bool ok = Write(kTxInputLevel, ch, payload, sizeof payload);
-  LogOutcome(ok, "<PollingWorkerGNX::cmd_TX_INPUT_LEVEL> <Ch[%d] INPUT LEVEL[%d] Audio Peak[%d] ATT[%d] IP[%s]>",
+  LogOutcome(ok,
+             "<PollingWorkerGNX::cmd_TX_INPUT_LEVEL> <Ch[%d] INPUT LEVEL[%d] Audio Peak[%d] ATT[%d] IP[%s]>",
              Int(ch), Int(level), audioPeak ? 1 : 0, Signed(att), GetIPAddress().c_str());
   return ok;
 }
@@ -472,8 +478,8 @@ bool PollingWorkerGNX::cmd_TX_NAME(Channel ch, const char* name) {
 
 bool PollingWorkerGNX::cmd_TX_MIC_LINE_SEL(Channel ch, InputLevelStatus level) {
   const bool ok = WriteByte(kTxMicLineSel, ch, Byte(level));
-  LogOutcome(ok, "<PollingWorkerGNX::cmd_TX_MIC_LINE_SEL> <Ch[%d] INPUT LEVEL[%d] IP[%s]>", Int(ch), Int(level),
-             GetIPAddress().c_str());
+  LogOutcome(ok, "<PollingWorkerGNX::cmd_TX_MIC_LINE_SEL> <Ch[%d] INPUT LEVEL[%d] IP[%s]>", Int(ch),
+             Int(level), GetIPAddress().c_str());
   return ok;
 }
 
