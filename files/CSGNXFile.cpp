@@ -1,0 +1,251 @@
+#include "files/CSGNXFile.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "files/SafeFileWriter.h"
+#include "foundation/Logger.h"
+
+namespace ctyx {
+
+namespace {
+constexpr std::uint8_t kVersion[4] = {0x05, 0x00, 0x03, 0x1F};
+const char* Text(const char* text) { return text != nullptr ? text : ""; }
+}  // namespace
+
+CSGNXFile::CSGNXFile(const char (&fileId)[16]) {
+  std::memset(&m_header, 0, sizeof m_header);
+  std::memcpy(m_header.FileID, fileId, sizeof m_header.FileID);
+  m_header.Count = 1;
+  std::memcpy(m_header.Version, kVersion, sizeof kVersion);
+}
+
+CSGNXFile::CSGNXFile(const CSGNXFile& other) : m_header(other.m_header) {
+  try {
+    m_customs.reserve(other.m_customs.size());
+    for (const CustomSettingIO* custom : other.m_customs) m_customs.push_back(new CustomSettingIO(*custom));
+  } catch (...) {
+    Cleanup();
+    throw;
+  }
+}
+
+CSGNXFile& CSGNXFile::operator=(const CSGNXFile& other) {
+  if (this != &other) {
+    // Copies first, so that a failed allocation leaves this object as it was.
+    std::vector<CustomSettingIO*> copies;
+    try {
+      copies.reserve(other.m_customs.size());
+      for (const CustomSettingIO* custom : other.m_customs) copies.push_back(new CustomSettingIO(*custom));
+    } catch (...) {
+      for (CustomSettingIO* custom : copies) delete custom;
+      throw;
+    }
+    Cleanup();
+    m_header = other.m_header;
+    m_customs.swap(copies);
+  }
+  return *this;
+}
+
+CSGNXFile::~CSGNXFile() { Cleanup(); }
+
+void CSGNXFile::Cleanup() {
+  for (CustomSettingIO* custom : m_customs) delete custom;
+  m_customs.clear();
+}
+
+void CSGNXFile::GetVersionInfo(std::uint8_t& v1, std::uint8_t& v2, std::uint8_t& v3, std::uint8_t& v4) const {
+  v1 = m_header.Version[0];
+  v2 = m_header.Version[1];
+  v3 = m_header.Version[2];
+  v4 = m_header.Version[3];
+}
+
+void CSGNXFile::SetVersionInfo(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3, std::uint8_t v4) {
+  m_header.Version[0] = v1;
+  m_header.Version[1] = v2;
+  m_header.Version[2] = v3;
+  m_header.Version[3] = v4;
+}
+
+// ---------------------------------------------------------------------------
+// Custom blocks
+
+int CSGNXFile::AddCustom(bool enabled, Location location, Destination destination, int customType) {
+  auto custom = std::make_unique<CustomSettingIO>(enabled, "", location, destination, customType);
+  m_customs.push_back(custom.get());
+  custom.release();
+  m_header.N_CUSTOM = static_cast<std::uint32_t>(m_customs.size());
+  return static_cast<int>(m_customs.size() - 1);
+}
+
+bool CSGNXFile::AddCustomTvBand(int index, bool enabled, std::uint8_t guardBandLower,
+                                std::uint8_t guardBandUpper) {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_customs.size()) {
+    Logger::Log0(Logger::ERROR, "<CSGNXFile::SetCustomTvBand> <Invalid index[%d]>", index);
+    return false;
+  }
+  return m_customs[index]->AddTvBand(enabled, guardBandLower, guardBandUpper);
+}
+
+bool CSGNXFile::AddCustomGP(int index, bool enabled, std::uint8_t bandCode,
+                            const std::vector<std::uint16_t>& frequencies) {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_customs.size()) {
+    Logger::Log0(Logger::ERROR, "<CSGNXFile::AddCustomGP> <Invalid index[%d]>", index);
+    return false;
+  }
+  return m_customs[index]->AddCustomGP(enabled, bandCode, frequencies);
+}
+
+void CSGNXFile::MoveFrom(CSGNXFile& other) {
+  if (&other == this) return;
+  Cleanup();
+  m_header.Count = other.m_header.Count;
+  m_header.N_CUSTOM = other.m_header.N_CUSTOM;
+  m_customs.swap(other.m_customs);
+  other.m_header.N_CUSTOM = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Load
+
+bool CSGNXFile::LoadHeader(BinaryReader& in) {
+  tagSingleSettingHeader read;
+  in.ReadRecord(read);
+  // Another form's header is not taken, so that a later save cannot write a
+  // file under a foreign ID.
+  if (!OnLoadHeader(read)) return false;
+  m_header = read;
+  return true;
+}
+
+bool CSGNXFile::LoadSettingCustom(BinaryReader& in) {
+  // One block at a time: a corrupt count ends at the end of the file.
+  for (std::uint32_t i = 0; i < m_header.N_CUSTOM; ++i) {
+    auto custom = std::make_unique<CustomSettingIO>();
+    if (!custom->Load(in)) return false;
+    m_customs.push_back(custom.get());
+    custom.release();
+  }
+  return true;
+}
+
+bool CSGNXFile::Load(const char* path) {
+  const char* name = Text(path);
+  Cleanup();
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = BinaryReader::ReadFile(name);
+  } catch (const std::exception& e) {
+    Logger::Log0(Logger::ERROR, "<CSGNXFile::Load> <Error[%s] File[%s]>", e.what(), name);
+    return false;
+  }
+  return LoadFromMemory(bytes.data(), bytes.size(), name);
+}
+
+bool CSGNXFile::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* name) {
+  name = Text(name);
+  Cleanup();
+  BinaryReader in(data, size);
+  bool ok = false;
+  try {
+    if (!LoadHeader(in)) {
+      // Another form: the result says it.
+    } else if (m_header.Count != 1) {
+      Logger::Log1(Logger::WARN_, "<CSGNXFile::Load> <Invalid N_GNX[%d] File[%s]>",
+                   static_cast<int>(m_header.Count), name);
+    } else {
+      LoadSettingGNX(in);
+      if (m_header.N_CUSTOM != 0 && !LoadSettingCustom(in)) {
+        Logger::Log0(Logger::ERROR, "<CSGNXFile::Load> <Error[LOAD CUSTOM] File[%s]>", name);
+      } else {
+        ok = true;
+      }
+    }
+  } catch (const std::exception& e) {
+    Logger::Log0(Logger::ERROR, "<CSGNXFile::Load> <Error[%s] File[%s]>", e.what(), name);
+  }
+  if (!ok) {
+    Cleanup();
+    return false;
+  }
+  Logger::Log1(Logger::INFO_, "<CSGNXFile::Load> <File[%s]>", name);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Save
+
+bool CSGNXFile::IsValidFormat() const {
+  if (m_header.Count != 1) {
+    Logger::Log1(Logger::WARN_, "<CSGNXFile::IsValidFormat> <Invalid N_GNX[%d]>",
+                 static_cast<int>(m_header.Count));
+    return false;
+  }
+  if (m_header.N_CUSTOM != m_customs.size()) {
+    Logger::Log1(Logger::WARN_, "<CSGNXFile::IsValidFormat> <Invalid N_CUSTOM>");
+    return false;
+  }
+  return true;
+}
+
+bool CSGNXFile::Encode(BinaryWriter& out, const char* name) const {
+  if (!IsValidFormat()) {
+    Logger::Log0(Logger::WARN_, "<CSGNXFile::Save> <Invalid data format.>");
+    return false;
+  }
+  out.WriteRecord(m_header);
+  SaveSettingGNX(out);
+  if (m_header.N_CUSTOM != 0) {
+    for (const CustomSettingIO* custom : m_customs) {
+      if (!custom->Save(out)) {
+        Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Error[SAVE CUSTOM] File[%s]>", name);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool CSGNXFile::SaveToMemory(std::vector<std::uint8_t>& bytes) const {
+  try {
+    BinaryWriter out;
+    if (!Encode(out, "")) return false;
+    bytes = out.Bytes();
+    return true;
+  } catch (const std::exception& e) {
+    Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Error[%s] File[%s]>", e.what(), "");
+    return false;
+  }
+}
+
+bool CSGNXFile::Save(const char* path) const {
+  const char* name = Text(path);
+  std::string error;
+  SafeFileWriter::Result result;
+  try {
+    // The whole image first: a refusal, or a block that fails, touches no file.
+    BinaryWriter out;
+    if (!Encode(out, name)) return false;
+    result = SafeFileWriter::WriteFile(name, out.Bytes(), error);
+  } catch (const std::exception& e) {
+    Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Error[%s] File[%s]>", e.what(), name);
+    return false;
+  }
+  switch (result) {
+    case SafeFileWriter::Result::Ok:
+      return true;
+    case SafeFileWriter::Result::OpenFailed:
+      Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Can't open file. File[%s]>", name);
+      return false;
+    case SafeFileWriter::Result::WriteFailed:
+      break;
+  }
+  Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Error[%s] File[%s]>", error.c_str(), name);
+  return false;
+}
+
+}  // namespace ctyx

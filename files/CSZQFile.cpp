@@ -1,0 +1,49 @@
+#include "files/CSZQFile.h"
+
+#include <cstring>
+
+#include "files/SingleSettingImage.h"
+
+namespace ctyx {
+
+namespace {
+constexpr SingleSettingImage::Names kNames{"CSZQFile", "N_ZQ"};
+}  // namespace
+
+CSZQFile::CSZQFile() {
+  SingleSettingImage::InitHeader(m_header, kFileID);
+  std::memset(&m_record, 0, sizeof m_record);
+}
+
+void CSZQFile::GetVersionInfo(std::uint8_t& v1, std::uint8_t& v2, std::uint8_t& v3, std::uint8_t& v4) const {
+  v1 = m_header.Version[0];
+  v2 = m_header.Version[1];
+  v3 = m_header.Version[2];
+  v4 = m_header.Version[3];
+}
+
+void CSZQFile::SetVersionInfo(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3, std::uint8_t v4) {
+  m_header.Version[0] = v1;
+  m_header.Version[1] = v2;
+  m_header.Version[2] = v3;
+  m_header.Version[3] = v4;
+}
+
+bool CSZQFile::Load(const char* path) {
+  return SingleSettingImage::Load(path, kNames, kFileID, m_header, &m_record, sizeof m_record);
+}
+
+bool CSZQFile::LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* name) {
+  return SingleSettingImage::LoadFromMemory(data, size, name, kNames, kFileID, m_header, &m_record,
+                                            sizeof m_record);
+}
+
+bool CSZQFile::Save(const char* path) const {
+  return SingleSettingImage::Save(path, kNames, m_header, &m_record, sizeof m_record);
+}
+
+bool CSZQFile::SaveToMemory(std::vector<std::uint8_t>& bytes) const {
+  return SingleSettingImage::SaveToMemory(bytes, kNames, m_header, &m_record, sizeof m_record);
+}
+
+}  // namespace ctyx
