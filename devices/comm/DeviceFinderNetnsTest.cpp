@@ -318,7 +318,7 @@ TEST(DeviceFinderNetnsRole, DISABLED_FindsTheDevicesOfTheSegment) {
   ASSERT_TRUE(Logger::StartLogger(logPath.c_str(), 2));
   LineCallback callback;
   DeviceFinder finder;
-  CDeviceFinderParam param(true, 1, 300);
+  CDeviceFinderParam param(true, 1, 500);
   param.AddNetworkSegment(kFinderAddress, kMask);
   ASSERT_TRUE(finder.Start(param, &callback));
   ASSERT_TRUE(callback.WaitForEnd(kHelperLifetimeMs));

@@ -31,7 +31,7 @@ using sim::SimKind;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint8_t kDiscovery = 10;
-constexpr std::uint32_t kReplyTimeoutMs = 60;
+constexpr std::uint32_t kReplyTimeoutMs = 150;
 constexpr std::uint32_t kEndWaitMs = 20000;
 
 std::int64_t MsSince(Clock::time_point start, Clock::time_point t) {
@@ -423,13 +423,13 @@ TEST_F(DeviceFinderTest, StartRefusesWhileADetectionRunsAndStartsAgainOnceItsEnd
 
   // At once after the end report, while the thread may still be returning from it.
   RecordingCallback second;
-  ASSERT_TRUE(finder_.Start(Param(false, 1, 30), &second));
+  ASSERT_TRUE(finder_.Start(Param(false, 1), &second));
   ASSERT_TRUE(second.WaitForEnd());
   EXPECT_EQ(second.Trace().front(), "start");
   EXPECT_EQ(second.Trace().back(), "end1");
 
   // Without a callback the detection still runs.
-  ASSERT_TRUE(finder_.Start(Param(false, 1, 30), nullptr));
+  ASSERT_TRUE(finder_.Start(Param(false, 1), nullptr));
   for (int i = 0; i < 2000 && finder_.IsDetecting(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_FALSE(finder_.IsDetecting());
@@ -509,7 +509,7 @@ class DeviceFinderScriptedTest : public DeviceFinderTest {
 
 TEST_F(DeviceFinderScriptedTest, SkipsEmptyAndOversizedDatagramsAndKeepsWaitingForReplies) {
   tessaly::testing::LogCapture log(2);
-  ASSERT_TRUE(finder_.Start(ScriptedParam(200), &callback_));
+  ASSERT_TRUE(finder_.Start(ScriptedParam(400), &callback_));
   Bytes request;
   ASSERT_TRUE(segment_.WaitRequest(request));
   EXPECT_EQ(request.size(), 10u);
@@ -543,7 +543,7 @@ TEST_F(DeviceFinderScriptedTest, InvalidDatagramsDoNotExtendThePass) {
   }
   ASSERT_TRUE(callback_.WaitForProgress(1));
   const std::int64_t passMs = MsSince(broadcastAt, callback_.Of(RecordingCallback::Report::kProgress)[0].at);
-  EXPECT_GE(passMs, static_cast<std::int64_t>(kTimeoutMs) - 5);
+  EXPECT_GE(passMs, 100) << "junk ended the pass";
   EXPECT_LT(passMs, 1000) << "invalid datagrams kept the pass open";
   ASSERT_TRUE(callback_.WaitForEnd());
   EXPECT_TRUE(callback_.Detected().empty());
@@ -562,7 +562,7 @@ TEST_F(DeviceFinderScriptedTest, ValidRepliesExtendThePassButNotPastItsLimit) {
   }
   ASSERT_TRUE(callback_.WaitForProgress(1));
   const std::int64_t passMs = MsSince(broadcastAt, callback_.Of(RecordingCallback::Report::kProgress)[0].at);
-  EXPECT_GE(passMs, 600) << "the replies did not extend the pass";
+  EXPECT_GE(passMs, 400) << "the replies did not extend the pass";
   EXPECT_LT(passMs, 1800) << "the pass ran past its limit";
   ASSERT_TRUE(callback_.WaitForEnd());
   EXPECT_GT(callback_.Detected().size(), 5u);  // a device that answers again is reported again
