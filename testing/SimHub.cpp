@@ -4,18 +4,11 @@
 
 #include "foundation/platform/Socket.h"
 #include "testing/LoopbackSubnet.h"
+#include "testing/SimReceiver.h"
 
 namespace sim {
 
 namespace {
-
-// Receiver reads answered by the plain receiver personality.
-constexpr std::uint8_t kReceiverModel = 1;
-constexpr std::uint8_t kReceiverVersion = 2;
-constexpr std::uint8_t kReceiverDestination = 7;
-constexpr std::uint8_t kReceiverDelaySample = 8;
-constexpr std::uint8_t kReceiverStatus = 16;
-constexpr std::size_t kReceiverStatusSize = 400;
 
 // A value write: one byte into the status at an offset.
 SimHandler PatchByte(std::size_t offset) {
@@ -53,9 +46,7 @@ SimHub::~SimHub() {
 
 void SimHub::Install() {
   factory_ = [](const std::string& address) {
-    auto receiver = std::make_unique<SimDevice>(SimKind::kReceiver, address);
-    InstallPlainReceiver(*receiver);
-    return receiver;
+    return std::make_shared<SimReceiver>(address, gnx::kModelK10);
   };
   Bytes status(kStatusSize, 0x00);
   const Bytes name = Padded("ZQ-10", kNameSize, ' ');
@@ -111,23 +102,11 @@ void SimHub::SetName(const std::string& name) {
 }
 
 SimDevice& SimHub::HostReceiver() {
-  std::unique_ptr<SimDevice> receiver = factory_(LoopbackSubnet::ForThisProcess().NextAddress());
+  std::shared_ptr<SimDevice> receiver = factory_(LoopbackSubnet::ForThisProcess().NextAddress());
   receiver->SetMountedInHub(true);
   receiver->Start();
   receivers_.push_back(std::move(receiver));
   return *receivers_.back();
-}
-
-void SimHub::InstallPlainReceiver(SimDevice& receiver) {
-  receiver.OnRead(kReceiverModel, 0, {0x01});
-  receiver.OnRead(kReceiverVersion, 0, Padded("1.00", 8, 0));
-  receiver.OnRead(kReceiverDestination, 0, {53});
-  receiver.OnRead(kReceiverDelaySample, -1, {0x01, 0x00, 0x10, 0x01, 0x00, 0x20});
-  receiver.SetBlock("status", Bytes(kReceiverStatusSize, 0x00));
-  receiver.OnReadBlock(kReceiverStatus, 0, "status");
-  for (std::uint8_t command = 17; command < 128; ++command) {
-    receiver.On(kWrite, command, -1, [](const SimRequest&, SimState&) { return SimReply::Ack({0x00}); });
-  }
 }
 
 }  // namespace sim

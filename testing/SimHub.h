@@ -49,8 +49,9 @@ class SimHub : public SimDevice {
   };
 
   // Makes the simulated receiver a hosted receiver runs as, at the given
-  // address (the default is a plain GNX-K10 that answers the receiver reads).
-  using ReceiverFactory = std::function<std::unique_ptr<SimDevice>(const std::string& address)>;
+  // address (a SimReceiver of a GNX-K10 unless a test says otherwise).
+  // Shared, so that the receiver's own class is destroyed whatever the factory made.
+  using ReceiverFactory = std::function<std::shared_ptr<SimDevice>(const std::string& address)>;
 
   // Named "ZQ-10", version "2.00", three empty slots.
   SimHub();
@@ -76,17 +77,12 @@ class SimHub : public SimDevice {
   Bytes GetStatus() const { return GetBlock("status"); }
   void SetStatus(Bytes status) { SetBlock("status", std::move(status)); }
 
-  // A receiver personality that serves the reads of one poll (model,
-  // version, destination, delay samples, status) and acknowledges every
-  // write; what the default factory installs.
-  static void InstallPlainReceiver(SimDevice& receiver);
-
  private:
   static Bytes Padded(const std::string& text, std::size_t size, std::uint8_t pad);
   void Install();
 
   ReceiverFactory factory_;
-  std::vector<std::unique_ptr<SimDevice>> receivers_;
+  std::vector<std::shared_ptr<SimDevice>> receivers_;
 };
 
 }  // namespace sim

@@ -155,7 +155,9 @@ TEST_F(PollingWorkerZQTest, FirstPollReadsTheHubThenMountsAChildWorkerPerReceive
   }
   // A mounted receiver's first poll is no initial report of its own.
   for (const PollerReport& r : recorder_.Get()) {
-    if (r.type == DT_GNX && r.kind == PollerReport::kDeviceInfo) EXPECT_FALSE(r.initial);
+    if (r.type == DT_GNX && r.kind == PollerReport::kDeviceInfo) {
+      EXPECT_FALSE(r.initial);
+    }
   }
   EXPECT_EQ(worker_->FindWorker(kHubHandle), nullptr);
   EXPECT_TRUE(
