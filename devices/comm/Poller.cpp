@@ -31,19 +31,38 @@ class CallbackScope {
 // --- Lock -----------------------------------------------------------------------
 
 void Poller::Lock::lock() {
-  mutex_.lock();
-  if (depth_++ == 0) owner_.store(tyxglib::CurrentThreadId());
+  const std::uint32_t self = tyxglib::CurrentThreadId();
+  std::unique_lock<std::mutex> guard(mutex_);
+  if (depth_ > 0 && owner_.load() == self) {
+    ++depth_;
+    return;
+  }
+  const std::uint64_t ticket = nextTicket_++;
+  turn_.wait(guard, [&] { return serving_ == ticket; });
+  depth_ = 1;
+  owner_.store(self);
 }
 
 bool Poller::Lock::try_lock() {
-  if (!mutex_.try_lock()) return false;
-  if (depth_++ == 0) owner_.store(tyxglib::CurrentThreadId());
+  const std::uint32_t self = tyxglib::CurrentThreadId();
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (depth_ > 0 && owner_.load() == self) {
+    ++depth_;
+    return true;
+  }
+  if (serving_ != nextTicket_) return false;  // held, or waited for
+  ++nextTicket_;
+  depth_ = 1;
+  owner_.store(self);
   return true;
 }
 
 void Poller::Lock::unlock() {
-  if (--depth_ == 0) owner_.store(0);
-  mutex_.unlock();
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (--depth_ > 0) return;
+  owner_.store(0);
+  ++serving_;
+  turn_.notify_all();
 }
 
 bool Poller::Lock::IsHeldByCurrentThread() const { return owner_.load() == tyxglib::CurrentThreadId(); }

@@ -19,8 +19,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "devices/comm/PollerCallback.h"
@@ -41,10 +43,12 @@ class PollingWorkerZQ;
 
 class Poller {
  public:
-  // The Poller lock: a recursive critical section that knows which thread
-  // holds it, so that an operation that would have to wait for a worker can
-  // tell when waiting would block the thread that holds the lock.  Usable
-  // with std::lock_guard and std::unique_lock.
+  // The Poller lock: recursive, and first come, first served, so that a
+  // client that sends command after command cannot starve a Stop or an
+  // AddDevice waiting behind it.  It knows which thread holds it, so that
+  // an operation that would have to wait for a worker can tell when that
+  // would block the thread that holds the lock.  Usable with
+  // std::lock_guard and std::unique_lock.
   class Lock {
    public:
     void lock();
@@ -53,9 +57,12 @@ class Poller {
     bool IsHeldByCurrentThread() const;
 
    private:
-    tyxglib::CriticalSection mutex_;
+    std::mutex mutex_;
+    std::condition_variable turn_;
+    std::uint64_t nextTicket_ = 0;
+    std::uint64_t serving_ = 0;  // the holder's ticket; equal to nextTicket_ when free
+    int depth_ = 0;
     std::atomic<std::uint32_t> owner_{0};
-    int depth_ = 0;  // touched only by the owner
   };
 
   Poller();

@@ -1,0 +1,1099 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/comm/CPollingConfig.h"
+#include "devices/comm/Poller.h"
+#include "devices/comm/PollingTimings.h"
+#include "devices/comm/PollingWorkerGNX.h"
+#include "devices/comm/PollingWorkerZQ.h"
+#include "devices/model/CTyxDevice.h"
+#include "foundation/platform/Event.h"
+#include "testing/LogCapture.h"
+#include "testing/PollerCallbackRecorder.h"
+#include "testing/SimCharger.h"
+#include "testing/SimHub.h"
+#include "testing/SimReceiver.h"
+#include "testing/SimRemoteUnit.h"
+
+namespace ctyx {
+namespace {
+
+using sim::Bytes;
+using sim::Fault;
+using sim::Match;
+using sim::SimDevice;
+using sim::SimEvent;
+using sim::SimHub;
+using sim::SimJournalEntry;
+using tessaly::testing::LogCapture;
+using tessaly::testing::PollerCallbackRecorder;
+using tessaly::testing::PollerReport;
+
+constexpr std::uint32_t kRx = 0x5101;
+constexpr std::uint32_t kHub = 0x5102;
+constexpr std::uint32_t kQH = 0x5103;
+constexpr std::uint32_t kZSN = 0x5104;
+constexpr std::uint32_t kNoSuchHandle = 0x5199;
+constexpr std::uint32_t kIntervalMs = 20;
+constexpr std::uint32_t kTimeoutMs = 60;
+constexpr std::uint32_t kWaitMs = 5000;
+
+bool Eventually(const std::function<bool()>& condition, std::uint32_t timeoutMs = kWaitMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Runs a call on a thread of its own; a call that does not return in time is
+// a deadlock, and the process ends rather than hang the run.
+template <class F>
+auto WithinOrAbort(std::uint32_t timeoutMs, const char* what, F&& call) {
+  auto future = std::async(std::launch::async, std::forward<F>(call));
+  if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
+    std::fprintf(stderr, "%s did not return within %u ms: deadlock\n", what, timeoutMs);
+    std::abort();
+  }
+  return future.get();
+}
+
+std::size_t CountLines(LogCapture& log, const std::string& fragment) {
+  std::size_t n = 0;
+  for (const std::string& text : log.Texts()) {
+    if (text.find(fragment) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+Bytes Text(const char* text, std::size_t size, std::uint8_t pad) {
+  Bytes out(size, pad);
+  std::memcpy(out.data(), text, std::min(size, std::strlen(text)));
+  return out;
+}
+
+tagGNXAlertFunctionSetting Alert() {
+  tagGNXAlertFunctionSetting setting{};
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&setting);
+  for (std::size_t i = 0; i < sizeof setting; ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
+  return setting;
+}
+
+Bytes AlertBytes() {
+  Bytes out(20);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i + 1);
+  return out;
+}
+
+// One forwarder: what the call sends, on which kind.
+struct Route {
+  const char* name;
+  DeviceType kind;
+  std::function<bool(Poller&, std::uint32_t)> call;
+  std::uint8_t direction;
+  std::uint8_t command;
+  std::uint8_t channel;
+  Bytes payload;
+  // Gives the device the reply the query needs.
+  std::function<void(SimDevice&)> prepare = nullptr;
+};
+
+const Bytes kQuery{0xFF};
+
+std::vector<Route> Routes() {
+  using P = Poller;
+  constexpr std::uint8_t W = sim::kWrite;
+  constexpr std::uint8_t R = sim::kRead;
+  static const std::uint8_t key[7] = {1, 2, 3, 4, 5, 6, 7};
+  std::vector<Route> routes = {
+      {"gnx_BAND_SELECT",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_BAND_SELECT(h, CH_2, static_cast<BandCode>(49)); },
+       W,
+       18,
+       2,
+       {49}},
+      {"gnx_ANT_ATT",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_ANT_ATT(h, AntAtt::_5dB, AntAtt::_10dB); },
+       W,
+       19,
+       0,
+       {1, 2}},
+      {"gnx_ANT_DC_OUTPUT",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_ANT_DC_OUTPUT(h, AntDcOut::_12V); },
+       W,
+       20,
+       0,
+       {2}},
+      {"gnx_WORD_SYNC_SOURCE",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_WORD_SYNC_SOURCE(h, WordSyncSource::EXTERNAL); },
+       W,
+       21,
+       0,
+       {2}},
+      {"gnx_RECEIVER_NAME", DT_GNX, [](P& p, auto h) { return p.gnx_RECEIVER_NAME(h, "XYZ"); }, W, 22, 0,
+       Text("XYZ", 16, ' ')},
+      {"gnx_DELAY_ADJUST", DT_GNX, [](P& p, auto h) { return p.gnx_DELAY_ADJUST(h, true); }, W, 23, 0, {1}},
+      {"gnx_ALERT_FUNCTION_SETTING", DT_GNX,
+       [](P& p, auto h) { return p.gnx_ALERT_FUNCTION_SETTING(h, Alert()); }, W, 25, 0, AlertBytes()},
+      {"gnx_BAND_BLOCK_SELECT",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_BAND_BLOCK_SELECT(h, static_cast<BandBlockCode>(52)); },
+       W,
+       27,
+       0,
+       {52}},
+      {"gnx_QL_SENSITIVITY",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_QL_SENSITIVITY(h, QL_Sensitivity::LOW); },
+       W,
+       30,
+       0,
+       {2}},
+      {"gnx_GP_CH",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_GP_CH(h, CH_1, static_cast<BandCode>(49), 3, 0x0102); },
+       W,
+       32,
+       1,
+       {49, 3, 1, 2}},
+      {"gnx_ENCRYPTION",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_ENCRYPTION(h, CH_2, EncryptionMode::AES256); },
+       W,
+       33,
+       2,
+       {4}},
+      {"gnx_PASSWORD", DT_GNX, [](P& p, auto h) { return p.gnx_PASSWORD(h, CH_1, "abc"); }, W, 34, 1,
+       Text("abc", 8, ' ')},
+      {"gnx_SECURE_KEY",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_SECURE_KEY(h, CH_2, key); },
+       W,
+       35,
+       2,
+       {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"gnx_ANALOG_OUTPUT_LEVEL",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_ANALOG_OUTPUT_LEVEL(h, CH_1, AnalogOutputLevel::LINE); },
+       W,
+       36,
+       1,
+       {1}},
+      {"gnx_CHANNEL_SCAN_SPECTRUM_SCAN",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_CHANNEL_SCAN_SPECTRUM_SCAN(h, CH_1, 2, 49, 1, 0x0010, 0x0020); },
+       W,
+       37,
+       1,
+       {3, 2, 49, 1, 0x00, 0x10, 0x00, 0x20}},
+      {"gnx_UNBAL_OUT_ATT",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_UNBAL_OUT_ATT(h, CH_2, UnbalOutAtt::_9dB); },
+       W,
+       40,
+       2,
+       {3}},
+      {"gnx_GROUND_LIFT",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_GROUND_LIFT(h, CH_1, GroundLift::LIFT); },
+       W,
+       41,
+       1,
+       {1}},
+      {"gnx_CODEC_MODE",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_CODEC_MODE(h, CH_2, CodecMode::MODE3); },
+       W,
+       42,
+       2,
+       {2}},
+      {"gnx_AF_OUTPUT",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_AF_OUTPUT(h, CH_1, 0x5A); },
+       W,
+       43,
+       1,
+       {0x5A}},
+      {"gnx_RF_REMOTE",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_RF_REMOTE(h, CH_2, RmSetting::PAIRING); },
+       W,
+       48,
+       2,
+       {2}},
+      {"gnx_PAIRING_SELECT", DT_GNX, [](P& p, auto h) { return p.gnx_PAIRING_SELECT(h, CH_1, 3, "TX"); }, W,
+       51, 1,
+       [] {
+         Bytes b{3};
+         Bytes name = Text("TX", 16, ' ');
+         b.insert(b.end(), name.begin(), name.end());
+         return b;
+       }()},
+      {"gnx_TX_POWER_SAVE",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_TX_POWER_SAVE(h, CH_2, PowerSave::SLEEP); },
+       W,
+       81,
+       2,
+       {3}},
+      {"gnx_TX_RF_POWER",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_TX_RF_POWER(h, CH_1, RfPower::High, 50); },
+       W,
+       82,
+       1,
+       {0x40, 0x32}},
+      {"gnx_TX_INPUT_LEVEL",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_TX_INPUT_LEVEL(h, CH_2, InputLevelStatus::LINE_Plus4dBu, true, -6); },
+       W,
+       83,
+       2,
+       {0x23, 0xFA}},
+      {"gnx_TX_LCF", DT_GNX, [](P& p, auto h) { return p.gnx_TX_LCF(h, CH_1, 150); }, W, 84, 1, {30}},
+      {"gnx_TX_48V",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_TX_48V(h, CH_2, PhantomStatus::ON); },
+       W,
+       85,
+       2,
+       {2}},
+      {"gnx_TX_ATT", DT_GNX, [](P& p, auto h) { return p.gnx_TX_ATT(h, CH_1, -12); }, W, 87, 1, {0xF4}},
+      {"gnx_TX_NAME", DT_GNX, [](P& p, auto h) { return p.gnx_TX_NAME(h, CH_2, "XYZ"); }, W, 91, 2,
+       Text("XYZ", 16, 0)},
+      {"gnx_TX_MIC_LINE_SEL",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_TX_MIC_LINE_SEL(h, CH_1, InputLevelStatus::MIC); },
+       W,
+       92,
+       1,
+       {1}},
+      {"gnx_TX_INTERNAL_SG",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_TX_INTERNAL_SG(h, CH_2, true); },
+       W,
+       94,
+       2,
+       {1}},
+      {"gnx_TX_POWER_SW_LOCK",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_TX_POWER_SW_LOCK(h, CH_1, true); },
+       W,
+       95,
+       1,
+       {1}},
+      {"gnx_DANTE_ID", DT_GNX, [](P& p, auto h) { return p.gnx_DANTE_ID(h, "DANTE"); }, W, 31, 0,
+       Text("DANTE", 32, 0)},
+      {"gnx_ANT_ATT_V2",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_ANT_ATT_V2(h, 1, 2, 3, 4); },
+       W,
+       64,
+       0,
+       {1, 2, 3, 4}},
+      {"gnx_DIVERSITY_SETTING",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_DIVERSITY_SETTING(h, DiversitySetting::_4_ANTENNA); },
+       W,
+       65,
+       0,
+       {1}},
+      {"gnx_MONITORING_MODE",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_MONITORING_MODE(h, MonitoringMode::IP_MIX); },
+       W,
+       66,
+       0,
+       {3}},
+      {"gnx_SUBOUT_SELECT",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_SUBOUT_SELECT(h, SuboutSelect::ANALOG); },
+       W,
+       67,
+       0,
+       {1}},
+      {"gnx_OUTPUT_SWAP",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_OUTPUT_SWAP(h, OutputSwap::AUTO); },
+       W,
+       68,
+       0,
+       {2}},
+      {"gnx_RX_SETTING_LOCK",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_RX_SETTING_LOCK(h, SettingLock::LOCK); },
+       W,
+       69,
+       0,
+       {1}},
+      {"gnx_MAIN_OUT_LEVEL",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_MAIN_OUT_LEVEL(h, CH_2, 7); },
+       W,
+       44,
+       2,
+       {7}},
+      {"gnx_TX_BATTERY_DISPLAY",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_TX_BATTERY_DISPLAY(h, CH_1, BatteryDisplayMode::REMAIN_TIME); },
+       W,
+       99,
+       1,
+       {2}},
+      {"gnx_TX_LOCK",
+       DT_GNX,
+       [](P& p, auto h) { return p.gnx_TX_LOCK(h, CH_2, TxLock::SETTING); },
+       W,
+       100,
+       2,
+       {2}},
+
+      {"gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult", DT_GNX,
+       [](P& p, auto h) {
+         std::uint8_t band = 0, group = 0;
+         std::vector<tagChannelScanClearScanResult> results;
+         bool cancelled = true;
+         return p.gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(h, CH_1, band, group, results, cancelled) &&
+                band == 49 && group == 1 && results.size() == 2 && !cancelled;
+       },
+       R, 37, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::ScanResult(1),
+                    sim::SimReceiver::ClearScanReply(49, 1, {{3, 42}, {7, 38}}));
+       }},
+      {"gnx_CHANNEL_SCAN_ACTIVE_SCAN_GetResult", DT_GNX,
+       [](P& p, auto h) {
+         std::uint8_t band = 0, group = 0;
+         std::uint16_t channelNo = 0;
+         bool cancelled = true;
+         return p.gnx_CHANNEL_SCAN_ACTIVE_SCAN_GetResult(h, CH_2, band, group, channelNo, cancelled) &&
+                channelNo == 7 && !cancelled;
+       },
+       R, 37, 2, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::ScanResult(2), {2, 49, 1, 0x00, 0x07});
+       }},
+      {"gnx_CHANNEL_SCAN_SPECTRUM_SCAN_GetResult", DT_GNX,
+       [](P& p, auto h) {
+         std::uint8_t band = 0, group = 0;
+         std::uint16_t start = 0, end = 0;
+         std::vector<std::uint8_t> levels;
+         return p.gnx_CHANNEL_SCAN_SPECTRUM_SCAN_GetResult(h, CH_1, band, group, start, end, levels) &&
+                start == 0x10 && end == 0x12 && levels == std::vector<std::uint8_t>{20, 21, 22};
+       },
+       R, 37, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::ScanResult(1), {49, 1, 0, 0x10, 0, 0x12, 20, 21, 22, 0});
+       }},
+      {"gnx_get_SECURE_KEY_STATUS", DT_GNX,
+       [](P& p, auto h) {
+         GNZCommandProcess process{};
+         SecureKeyResult result{};
+         return p.gnx_get_SECURE_KEY_STATUS(h, CH_1, process, result) && static_cast<int>(process) == 1 &&
+                static_cast<int>(result) == 2;
+       },
+       R, 38, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::SecureKeyStatus(1), {1, 2});
+       }},
+      {"gnx_get_PAIRING_LIST", DT_GNX,
+       [](P& p, auto h) {
+         std::vector<std::string> names;
+         return p.gnx_get_PAIRING_LIST(h, CH_2, names) && names == std::vector<std::string>{"ONE", "TWO"};
+       },
+       R, 49, 2, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::PairingList(2), sim::SimReceiver::PairingReply({"ONE", "TWO"}));
+       }},
+      {"gnx_get_GNZ_INFORMATION", DT_GNX,
+       [](P& p, auto h) {
+         CGNZInformation information;
+         return p.gnx_get_GNZ_INFORMATION(h, CH_1, information);
+       },
+       R, 50, 1, kQuery},
+      {"gnx_get_GP_CH_TO_TX_STATUS", DT_GNX,
+       [](P& p, auto h) {
+         GNZCommandProcess process{};
+         GPCHtoTXResult result{};
+         return p.gnx_get_GP_CH_TO_TX_STATUS(h, CH_2, process, result) && static_cast<int>(process) == 1 &&
+                static_cast<int>(result) == 3;
+       },
+       R, 89, 2, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::GPCHtoTXStatus(2), {1, 3});
+       }},
+      {"gnx_get_CODEC_MODE_TO_TX_STATUS", DT_GNX,
+       [](P& p, auto h) {
+         GNZCommandProcess process{};
+         GNZCommandResult result{};
+         return p.gnx_get_CODEC_MODE_TO_TX_STATUS(h, CH_1, process, result) && static_cast<int>(result) == 1;
+       },
+       R, 97, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::CodecToTXStatus(1), {0, 1});
+       }},
+      {"gnx_get_TX_LOCK", DT_GNX,
+       [](P& p, auto h) {
+         TxLock lock = TxLock::NO_FUNCTION;
+         // The lock an earlier row set, whichever it was.
+         return p.gnx_get_TX_LOCK(h, CH_2, lock) && lock != TxLock::NO_FUNCTION;
+       },
+       R, 100, 2, kQuery},
+      {"gnx_get_STATUS_FOR_SEARCH_TX", DT_GNX,
+       [](P& p, auto h) {
+         GNZCommandProcess process{};
+         GNZCommandResult result{};
+         return p.gnx_get_STATUS_FOR_SEARCH_TX(h, CH_1, process, result) && static_cast<int>(process) == 1;
+       },
+       R, 101, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::SearchTXStatus(1), {1, 0});
+       }},
+
+      {"zq_ANT_ATT",
+       DT_ZQ,
+       [](P& p, auto h) { return p.zq_ANT_ATT(h, AntAtt::_0dB, AntAtt::_10dB); },
+       W,
+       17,
+       0,
+       {0, 2}},
+      {"zq_ANT_DC_OUTPUT",
+       DT_ZQ,
+       [](P& p, auto h) { return p.zq_ANT_DC_OUTPUT(h, AntDcOut::_9V); },
+       W,
+       18,
+       0,
+       {1}},
+      {"zq_ANALOG_OUTPUT_LEVEL",
+       DT_ZQ,
+       [](P& p, auto h) { return p.zq_ANALOG_OUTPUT_LEVEL(h, AnalogOutputLevel::LINE); },
+       W,
+       19,
+       0,
+       {1}},
+      {"zq_AES_EBU_LVL_MIC",
+       DT_ZQ,
+       [](P& p, auto h) { return p.zq_AES_EBU_LVL_MIC(h, ModeAESEBU::_20dBFS_STEREO_LIMITER); },
+       W,
+       20,
+       0,
+       {2}},
+      {"zq_WORD_SYNC_SOURCE",
+       DT_ZQ,
+       [](P& p, auto h) { return p.zq_WORD_SYNC_SOURCE(h, WordSyncSource::INTERNAL); },
+       W,
+       21,
+       0,
+       {1}},
+      {"zq_HP_MONITOR_MODE",
+       DT_ZQ,
+       [](P& p, auto h) { return p.zq_HP_MONITOR_MODE(h, HpMonitorMode::SOLO); },
+       W,
+       22,
+       0,
+       {1}},
+      {"zq_ZQ_NAME", DT_ZQ, [](P& p, auto h) { return p.zq_ZQ_NAME(h, "HUB"); }, W, 23, 0,
+       Text("HUB", 16, ' ')},
+      {"zq_ALERT_FUNCTION_SETTING", DT_ZQ,
+       [](P& p, auto h) { return p.zq_ALERT_FUNCTION_SETTING(h, Alert()); }, W, 24, 0, AlertBytes()},
+      {"zq_SELECT_MONITOR",
+       DT_ZQ,
+       [](P& p, auto h) { return p.zq_SELECT_MONITOR(h, 0x12); },
+       W,
+       25,
+       0,
+       {0x12}},
+      {"zq_QL_SENSITIVITY",
+       DT_ZQ,
+       [](P& p, auto h) { return p.zq_QL_SENSITIVITY(h, QL_Sensitivity::MID); },
+       W,
+       26,
+       0,
+       {1}},
+
+      {"qh_CHARGE_MODE",
+       DT_QH,
+       [](P& p, auto h) { return p.qh_CHARGE_MODE(h, QHChargeMode::SLOW); },
+       W,
+       17,
+       0,
+       {1}},
+  };
+  return routes;
+}
+
+// Every simulated device a test uses, and a poller whose callback records.
+class PollerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = CPollingConfig::GetInstance();
+    for (DeviceType type : {DT_GNX, DT_ZSN, DT_ZQ, DT_QH}) {
+      CPollingConfig::GetInstance().Set(type, CDevicePollingSetting(3600, kIntervalMs, kTimeoutMs, 0));
+    }
+    hub_.SetReceiverFactory([](const std::string& address) -> std::unique_ptr<SimDevice> {
+      return std::make_unique<sim::SimReceiver>(address, sim::gnx::kModelK10);
+    });
+    ASSERT_TRUE(rx_.Start());
+    ASSERT_TRUE(hub_.Start());
+    ASSERT_TRUE(qh_.Start());
+    ASSERT_TRUE(zsn_.Start());
+    mounted_ = &hub_.HostReceiver();
+    hub_.SetSlots({{true, mounted_->GetAddress()}});
+    poller_.Initialize(&recorder_);
+  }
+  void TearDown() override {
+    poller_.Uninitialize();
+    CPollingConfig::GetInstance() = saved_;
+  }
+
+  static std::unique_ptr<CTyxDevice> Device(DeviceType type, const SimDevice& at, std::uint32_t handle) {
+    static const Model models[] = {Model::GNX_K10, Model::ZSN_10, Model::ZQ_10, Model::QH_HVM1};
+    std::unique_ptr<CTyxDevice> device =
+        CTyxDevice::CreateDevice(type, models[type], at.GetAddress().c_str());
+    device->SetHandle(handle);
+    return device;
+  }
+  bool Add(DeviceType type, const SimDevice& at, std::uint32_t handle, bool monitor = false) {
+    return poller_.AddDevice(Device(type, at, handle).get(), monitor);
+  }
+  bool FirstPolled(std::uint32_t handle, std::size_t count = 1) const {
+    return recorder_.WaitFor(PollerReport::kFirstPolling, count, kWaitMs, handle);
+  }
+  // The handle of the receiver mounted in the hub, once its worker polled it.
+  std::uint32_t MountedHandle() const {
+    std::uint32_t handle = 0;
+    recorder_.WaitUntil(
+        [&](const PollerCallbackRecorder::Reports& reports) {
+          for (const PollerReport& r : reports) {
+            if (r.kind == PollerReport::kFirstPolling && r.type == DT_GNX && r.handle != kRx)
+              handle = r.handle;
+          }
+          return handle != 0;
+        },
+        kWaitMs);
+    return handle;
+  }
+  // All four devices under watch, each polled once, the mounted receiver too.
+  void AddAll(bool monitor = false) {
+    ASSERT_TRUE(Add(DT_GNX, rx_, kRx, monitor));
+    ASSERT_TRUE(Add(DT_ZQ, hub_, kHub, monitor));
+    ASSERT_TRUE(Add(DT_QH, qh_, kQH, monitor));
+    ASSERT_TRUE(Add(DT_ZSN, zsn_, kZSN, monitor));
+    for (std::uint32_t handle : {kRx, kHub, kQH, kZSN}) ASSERT_TRUE(FirstPolled(handle)) << handle;
+    child_ = MountedHandle();
+    ASSERT_NE(child_, 0u);
+  }
+  std::vector<SimDevice*> Sims() { return {&rx_, &hub_, &qh_, &zsn_, mounted_}; }
+  void ClearJournals() {
+    for (SimDevice* d : Sims()) d->ClearJournal();
+  }
+  std::size_t TcpRequests() {
+    std::size_t n = 0;
+    for (SimDevice* d : Sims()) n += d->Count(Match::Tcp());
+    return n;
+  }
+  SimDevice& Target(DeviceType kind) {
+    switch (kind) {
+      case DT_ZQ:
+        return hub_;
+      case DT_QH:
+        return qh_;
+      default:
+        return rx_;
+    }
+  }
+  static std::uint32_t HandleOf(DeviceType kind) {
+    switch (kind) {
+      case DT_GNX:
+        return kRx;
+      case DT_ZSN:
+        return kZSN;
+      case DT_ZQ:
+        return kHub;
+      default:
+        return kQH;
+    }
+  }
+  // The one request a forwarder sent to a device, checked against its route.
+  static void ExpectOneFrame(SimDevice& device, const Route& route) {
+    const std::vector<SimJournalEntry> requests = device.Requests(Match::Tcp());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].unit, device.GetUnit());
+    EXPECT_EQ(requests[0].direction, route.direction);
+    EXPECT_EQ(requests[0].command, route.command);
+    EXPECT_EQ(requests[0].channel, route.channel);
+    EXPECT_EQ(requests[0].payload, route.payload);
+  }
+  std::shared_ptr<PollingWorkerZQ> HubWorker() {
+    return std::dynamic_pointer_cast<PollingWorkerZQ>(poller_.FindWorker(kHub));
+  }
+
+  PollingTimings::Scope timings_{PollingTimings{2000, 10, 1, 3}};
+  CPollingConfig saved_;
+  sim::SimReceiver rx_;
+  SimHub hub_;
+  sim::SimCharger qh_;
+  sim::SimRemoteUnit zsn_;
+  SimDevice* mounted_ = nullptr;
+  std::uint32_t child_ = 0;
+  PollerCallbackRecorder recorder_;
+  Poller poller_;
+};
+
+// --- Routing ----------------------------------------------------------------------
+
+TEST_F(PollerTest, EveryForwarderReachesItsKindWithItsFrame) {
+  AddAll();
+  for (const Route& route : Routes()) {
+    SCOPED_TRACE(route.name);
+    SimDevice& target = Target(route.kind);
+    if (route.prepare) route.prepare(target);
+    ClearJournals();
+    EXPECT_TRUE(route.call(poller_, HandleOf(route.kind)));
+    ExpectOneFrame(target, route);
+    EXPECT_EQ(TcpRequests(), 1u) << "a frame reached another device";
+  }
+}
+
+TEST_F(PollerTest, EveryForwarderRefusesAnotherKindWithoutAFrame) {
+  AddAll();
+  LogCapture log(1);
+  ClearJournals();
+  for (const Route& route : Routes()) {
+    SCOPED_TRACE(route.name);
+    std::vector<std::uint32_t> others = {kNoSuchHandle};
+    for (std::uint32_t handle : {kRx, kHub, kQH, kZSN}) {
+      if (handle != HandleOf(route.kind)) others.push_back(handle);
+    }
+    // The hub-mounted receiver is a receiver, whatever its hub is.
+    if (route.kind != DT_GNX) others.push_back(child_);
+    for (std::uint32_t handle : others) EXPECT_FALSE(route.call(poller_, handle)) << std::hex << handle;
+  }
+  EXPECT_EQ(TcpRequests(), 0u);
+  EXPECT_TRUE(log.Contains("<Poller::FindWorker> <Not found pollingworker[0x00005199].>"));
+}
+
+TEST_F(PollerTest, ReceiverForwardersReachAHubMountedReceiverThroughItsHub) {
+  AddAll();
+  EXPECT_FALSE(poller_.HasWorker(child_));
+  const std::shared_ptr<PollingWorker> worker = poller_.FindWorker(child_);
+  ASSERT_NE(worker, nullptr);
+  EXPECT_EQ(worker->GetIPAddress(), mounted_->GetAddress());
+  for (const Route& route : Routes()) {
+    if (route.kind != DT_GNX) continue;
+    SCOPED_TRACE(route.name);
+    if (route.prepare) route.prepare(*mounted_);
+    ClearJournals();
+    EXPECT_TRUE(route.call(poller_, child_));
+    ExpectOneFrame(*mounted_, route);
+    EXPECT_EQ(TcpRequests(), 1u) << "a frame reached another device";
+  }
+}
+
+TEST_F(PollerTest, FindWorkerLogsWhetherThePollerHasWorkers) {
+  LogCapture log(0);
+  EXPECT_EQ(poller_.FindWorker(kRx), nullptr);
+  EXPECT_FALSE(poller_.gnx_TX_ATT(kRx, CH_1, 0));
+  ASSERT_TRUE(Add(DT_GNX, rx_, kRx));
+  EXPECT_EQ(poller_.FindWorker(kNoSuchHandle), nullptr);
+  EXPECT_NE(poller_.FindWorker(kRx), nullptr);
+  EXPECT_EQ(CountLines(log, "<Poller::FindWorker> <The poller is not working.>"), 2u);
+  EXPECT_EQ(CountLines(log, "<Poller::FindWorker> <Not found pollingworker[0x00005199].>"), 1u);
+}
+
+// --- Registry ---------------------------------------------------------------------
+
+TEST_F(PollerTest, AddDeviceRefusesWithoutCallbackDeviceOrAFreeHandle) {
+  LogCapture log(1);
+  Poller uninitialised;
+  EXPECT_FALSE(uninitialised.AddDevice(Device(DT_GNX, rx_, kRx).get(), false));
+  EXPECT_EQ(uninitialised.GetWorkerCount(), 0u);
+  EXPECT_FALSE(poller_.AddDevice(nullptr, false));
+
+  ASSERT_TRUE(Add(DT_GNX, rx_, kRx));
+  const std::shared_ptr<PollingWorker> first = poller_.FindWorker(kRx);
+  // Another device at another address, but the same handle.
+  EXPECT_FALSE(Add(DT_QH, qh_, kRx));
+  EXPECT_EQ(poller_.GetWorkerCount(), 1u);
+  EXPECT_EQ(poller_.FindWorker(kRx), first);
+  EXPECT_TRUE(log.Contains("<Poller::AddDevice> <Found same device.>"));
+  EXPECT_TRUE(log.Contains("<Poller::AddDevice> <Monitor[0] " + rx_.GetAddress() + ">"));
+}
+
+TEST_F(PollerTest, EachKindGetsItsOwnWorker) {
+  AddAll();
+  EXPECT_NE(std::dynamic_pointer_cast<PollingWorkerGNX>(poller_.FindWorker(kRx)), nullptr);
+  EXPECT_NE(HubWorker(), nullptr);
+  EXPECT_EQ(poller_.FindWorker(kQH)->GetDeviceType(), DT_QH);
+  EXPECT_EQ(poller_.FindWorker(kZSN)->GetDeviceType(), DT_ZSN);
+  EXPECT_EQ(poller_.GetWorkerCount(), 4u);
+  for (std::uint32_t handle : {kRx, kHub, kQH, kZSN}) EXPECT_TRUE(poller_.HasWorker(handle));
+  EXPECT_EQ(PollingWorker::CreateInstance(nullptr), nullptr);
+}
+
+TEST_F(PollerTest, AMonitoredDeviceIsPolledInAlwaysPollingModeFromItsFirstPoll) {
+  ASSERT_TRUE(Add(DT_GNX, rx_, kRx, true));
+  ASSERT_TRUE(Add(DT_QH, qh_, kQH, false));
+  ASSERT_TRUE(recorder_.WaitFor(PollerReport::kDeviceInfo, 1, kWaitMs, kRx));
+  ASSERT_TRUE(recorder_.WaitFor(PollerReport::kDeviceInfo, 1, kWaitMs, kQH));
+  auto first = [&](std::uint32_t handle) {
+    for (const PollerReport& r : recorder_.Get()) {
+      if (r.kind == PollerReport::kDeviceInfo && r.handle == handle) return r;
+    }
+    return PollerReport{};
+  };
+  // A watched device's first report is never taken for a detected one's.
+  EXPECT_TRUE(first(kRx).monitoring);
+  EXPECT_FALSE(first(kRx).initial);
+  EXPECT_FALSE(first(kQH).monitoring);
+  EXPECT_TRUE(first(kQH).initial);
+  // It keeps polling; the other one polled once.
+  const std::size_t reads = rx_.Count(Match::TcpRead(16));
+  EXPECT_TRUE(Eventually([&] { return rx_.Count(Match::TcpRead(16)) >= reads + 3; }));
+  EXPECT_EQ(qh_.Count(Match::TcpRead(16)), 1u);
+}
+
+TEST_F(PollerTest, AlwaysPollingSwitchesTopLevelWorkersOnly) {
+  AddAll();
+  LogCapture log(1);
+  EXPECT_FALSE(poller_.AlwaysPolling(child_, true));
+  EXPECT_FALSE(poller_.AlwaysPolling(kNoSuchHandle, true));
+  EXPECT_TRUE(log.Contains("<Poller::AlwaysPolling> <Not found worker[0x00005199]>"));
+
+  const std::size_t reads = qh_.Count(Match::TcpRead(16));
+  EXPECT_TRUE(poller_.AlwaysPolling(kQH, true));
+  EXPECT_TRUE(poller_.FindWorker(kQH)->IsAlwaysPolling());
+  EXPECT_TRUE(Eventually([&] { return qh_.Count(Match::TcpRead(16)) >= reads + 3; }));
+  // A hub passes the mode to its receivers.
+  EXPECT_TRUE(poller_.AlwaysPolling(kHub, true));
+  EXPECT_TRUE(poller_.FindWorker(child_)->IsAlwaysPolling());
+
+  // Off again: the polls stop once the tick in progress is over.
+  EXPECT_TRUE(poller_.AlwaysPolling(kQH, false));
+  EXPECT_FALSE(poller_.FindWorker(kQH)->IsAlwaysPolling());
+  std::this_thread::sleep_for(std::chrono::milliseconds(kIntervalMs * 3));
+  const std::size_t settled = qh_.Count(Match::TcpRead(16));
+  std::this_thread::sleep_for(std::chrono::milliseconds(kIntervalMs * 5));
+  EXPECT_EQ(qh_.Count(Match::TcpRead(16)), settled);
+}
+
+TEST_F(PollerTest, RemoveDeviceStopsAndDropsTheWorkerAndAHubsChildren) {
+  AddAll();
+  LogCapture log(1);
+  EXPECT_FALSE(poller_.RemoveDevice(child_));  // not a top-level worker
+  EXPECT_TRUE(log.Contains("<Poller::RemoveDevice> <Not found worker[" + Hex(child_) + "]>"));
+
+  std::weak_ptr<PollingWorker> hub = poller_.FindWorker(kHub);
+  std::weak_ptr<PollingWorker> child = poller_.FindWorker(child_);
+  EXPECT_TRUE(poller_.RemoveDevice(kHub));
+  EXPECT_TRUE(log.Contains("<Poller::RemoveDevice> <0x00005102>"));
+  // Deleted by the time the call returns, its children with it.
+  EXPECT_TRUE(hub.expired());
+  EXPECT_TRUE(child.expired());
+  EXPECT_TRUE(Eventually([&] { return hub_.GetOpenConnectionCount() == 0; }));
+  EXPECT_TRUE(Eventually([&] { return mounted_->GetOpenConnectionCount() == 0; }));
+  EXPECT_FALSE(poller_.HasWorker(kHub));
+  EXPECT_EQ(poller_.FindWorker(child_), nullptr);
+  EXPECT_FALSE(poller_.zq_ANT_ATT(kHub, AntAtt::_0dB, AntAtt::_0dB));
+  EXPECT_FALSE(poller_.RemoveDevice(kHub));
+  EXPECT_EQ(poller_.GetWorkerCount(), 3u);
+}
+
+TEST_F(PollerTest, StopKeepsTheWorkersAndStartRestartsThemWithTheStoredCallback) {
+  AddAll();
+  poller_.Stop(false);
+  EXPECT_EQ(poller_.GetWorkerCount(), 4u);
+  for (std::uint32_t handle : {kRx, kHub, kQH, kZSN, child_}) {
+    const auto worker = poller_.FindWorker(handle);
+    ASSERT_NE(worker, nullptr);
+    EXPECT_FALSE(worker->IsRunning()) << handle;
+  }
+  // A stopped worker executes no command.
+  EXPECT_FALSE(poller_.qh_CHARGE_MODE(kQH, QHChargeMode::SLOW));
+
+  recorder_.Clear();
+  EXPECT_TRUE(poller_.Start());
+  for (std::uint32_t handle : {kRx, kHub, kQH, kZSN, child_}) EXPECT_TRUE(FirstPolled(handle)) << handle;
+  EXPECT_TRUE(poller_.qh_CHARGE_MODE(kQH, QHChargeMode::SLOW));
+
+  poller_.Stop(true);
+  EXPECT_EQ(poller_.GetWorkerCount(), 0u);
+  for (SimDevice* d : Sims()) EXPECT_TRUE(Eventually([&] { return d->GetOpenConnectionCount() == 0; }));
+}
+
+TEST_F(PollerTest, UninitializeRemovesEverythingAndRefusesNewDevices) {
+  AddAll();
+  LogCapture log(2);
+  poller_.Uninitialize();
+  EXPECT_FALSE(poller_.IsInitialized());
+  EXPECT_EQ(poller_.GetWorkerCount(), 0u);
+  EXPECT_FALSE(Add(DT_GNX, rx_, kRx));
+  EXPECT_TRUE(log.Contains("<Poller::Uninitialize> <ENTER>"));
+  EXPECT_TRUE(log.Contains("<Poller::Uninitialize> <LEAVE>"));
+  // A second time does nothing.
+  poller_.Uninitialize();
+  EXPECT_EQ(CountLines(log, "<Poller::Uninitialize> <LEAVE>"), 1u);
+}
+
+TEST_F(PollerTest, TryToReconnectReachesHubChildrenAndNeedsAClosedConnection) {
+  AddAll();
+  EXPECT_FALSE(poller_.TryToReconnect(kRx));  // connected
+  EXPECT_FALSE(poller_.TryToReconnect(child_));
+  EXPECT_FALSE(poller_.TryToReconnect(kNoSuchHandle));
+
+  // Three failed polls close the receiver's connection.
+  ASSERT_TRUE(poller_.AlwaysPolling(kRx, true));
+  rx_.Pause();
+  const auto worker = poller_.FindWorker(kRx);
+  ASSERT_TRUE(Eventually([&] { return !worker->IsConnectionOpen(); }));
+  rx_.Resume();
+  recorder_.Clear();
+  EXPECT_TRUE(poller_.TryToReconnect(kRx));
+  EXPECT_TRUE(recorder_.WaitUntil(
+      [](const PollerCallbackRecorder::Reports& reports) {
+        for (const PollerReport& r : reports) {
+          if (r.kind == PollerReport::kDeadOrAlive && r.handle == kRx && r.alive) return true;
+        }
+        return false;
+      },
+      kWaitMs));
+}
+
+TEST_F(PollerTest, ReceiverInformationIsRequestedFromHubsOnly) {
+  AddAll();
+  LogCapture log(1);
+  ClearJournals();
+  EXPECT_FALSE(poller_.zq_TryToPollingReceiverInfo(kRx));
+  EXPECT_FALSE(poller_.zq_TryToPollingReceiverInfo(child_));
+  EXPECT_TRUE(log.Contains("<Poller::zq_TryToPollingReceiverInfo> <Not found worker[0x00005101]>"));
+  // The hub polls once only without always polling: switch it on to see the read.
+  EXPECT_TRUE(poller_.zq_TryToPollingReceiverInfo(kHub));
+  EXPECT_TRUE(HubWorker()->IsReceiverInfoRequested());
+  ASSERT_TRUE(poller_.AlwaysPolling(kHub, true));
+  EXPECT_TRUE(hub_.WaitForCount(Match::TcpRead(SimHub::kReadSlots), 1, kWaitMs));
+}
+
+// --- Threads ------------------------------------------------------------------------
+
+// Stopping while every device answers late: commands in flight end, every
+// worker is joined, and nothing is left connected.
+TEST_F(PollerTest, StopWhileDevicesAnswerLateEndsEveryWorker) {
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    recorder_.Clear();
+    AddAll(true);
+    for (SimDevice* d : Sims()) d->AddFault(Match::Tcp(), Fault::Late(kTimeoutMs / 2), 0, 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> sent{0};
+    std::thread client([&] {
+      while (!done.load()) {
+        poller_.gnx_TX_ATT(kRx, CH_1, -3);
+        poller_.gnx_TX_ATT(child_, CH_2, -3);
+        poller_.zq_QL_SENSITIVITY(kHub, QL_Sensitivity::MID);
+        poller_.qh_CHARGE_MODE(kQH, QHChargeMode::NORMAL);
+        poller_.HasWorker(kZSN);
+        sent.fetch_add(1);
+      }
+    });
+    ASSERT_TRUE(Eventually([&] { return sent.load() >= 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    WithinOrAbort(10000, "Poller::Stop", [&] { poller_.Stop(round % 2 == 0); });
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Bounded by the exchanges in flight, far below a command's wait.
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    done.store(true);
+    client.join();
+    if (round % 2 != 0) {
+      for (std::uint32_t handle : {kRx, kHub, kQH, kZSN})
+        EXPECT_FALSE(poller_.FindWorker(handle)->IsRunning());
+      poller_.Stop(true);
+    }
+    EXPECT_EQ(poller_.GetWorkerCount(), 0u);
+    for (SimDevice* d : Sims()) {
+      EXPECT_TRUE(Eventually([&] { return d->GetOpenConnectionCount() == 0; }));
+      d->ClearFaults();
+    }
+  }
+}
+
+// The host of a worker's callback calls the Poller while another thread
+// removes that worker: the removal waits for the worker without holding the
+// lock, so the callback's calls go through and the worker can end.
+TEST_F(PollerTest, ACallbackCallingThePollerDoesNotBlockTheRemovalOfItsWorker) {
+  ASSERT_TRUE(Add(DT_ZQ, hub_, kHub));
+  ASSERT_TRUE(FirstPolled(kHub));
+
+  struct Reentrant : PollerCallback {
+    Poller* poller = nullptr;
+    tyxglib::Event inside{true, false};
+    tyxglib::Event go{true, false};
+    std::atomic<bool> entered{false};
+    std::atomic<int> hubCommand{-1}, ownCommand{-1}, stillListed{-1};
+    void OnPollerNotifyFirstPolling(CTyxDevice* device) override {
+      if (device->GetHandle() != kRx || entered.exchange(true)) return;
+      inside.Set();
+      go.Wait(kWaitMs);
+      stillListed.store(poller->HasWorker(kRx) ? 1 : 0);
+      hubCommand.store(poller->zq_ANT_ATT(kHub, AntAtt::_5dB, AntAtt::_5dB) ? 1 : 0);
+      ownCommand.store(poller->gnx_TX_ATT(kRx, CH_1, 0) ? 1 : 0);
+    }
+    void OnPollerNotifyDeviceInfo(CTyxDevice*, std::uint32_t, const tyxglib::DateTime&, bool) override {}
+    void OnPollerNotifyDeadOrAlive(CTyxDevice*, bool, const tyxglib::DateTime&, bool) override {}
+    void OnPollerNotifyRFValue(CTyxDevice*, Channel, const std::int64_t*, int,
+                               const tagLogSRDataV5*) override {}
+  } callback;
+  callback.poller = &poller_;
+  poller_.Initialize(&callback);
+  ASSERT_TRUE(Add(DT_GNX, rx_, kRx));
+  ASSERT_TRUE(callback.inside.Wait(kWaitMs));
+
+  std::atomic<bool> removed{false};
+  auto remover = std::async(std::launch::async, [&] {
+    const bool ok = poller_.RemoveDevice(kRx);
+    removed.store(true);
+    return ok;
+  });
+  // Let the removal reach its wait for the worker.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(removed.load());
+  callback.go.Set();
+  if (remover.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    std::fprintf(stderr, "RemoveDevice did not return: deadlock\n");
+    std::abort();
+  }
+  EXPECT_TRUE(remover.get());
+  EXPECT_EQ(callback.stillListed.load(), 0);
+  EXPECT_EQ(callback.hubCommand.load(), 1);
+  EXPECT_EQ(callback.ownCommand.load(), 0);  // its worker is unlinked
+  EXPECT_TRUE(Eventually([&] { return rx_.GetOpenConnectionCount() == 0; }));
+  poller_.Initialize(&recorder_);
+}
+
+// Removals asked for where nothing may wait for a worker: on a worker's own
+// callback, and by a thread that holds the Poller lock.  The workers are
+// unlinked at once and joined by a later call.
+TEST_F(PollerTest, RemovalsThatCannotWaitAreJoinedByALaterCall) {
+  struct SelfRemoving : PollerCallback {
+    Poller* poller = nullptr;
+    std::atomic<int> removedSelf{-1}, removedHub{-1};
+    void OnPollerNotifyFirstPolling(CTyxDevice* device) override {
+      EXPECT_TRUE(Poller::IsInWorkerCallback());
+      if (device->GetHandle() == kRx && removedSelf.load() < 0)
+        removedSelf.store(poller->RemoveDevice(kRx) ? 1 : 0);
+      // A mounted receiver removes its own hub, children and all.
+      if (device->GetHandle() != kRx && device->GetType() == DT_GNX && removedHub.load() < 0) {
+        removedHub.store(poller->RemoveDevice(kHub) ? 1 : 0);
+      }
+    }
+    void OnPollerNotifyDeviceInfo(CTyxDevice*, std::uint32_t, const tyxglib::DateTime&, bool) override {}
+    void OnPollerNotifyDeadOrAlive(CTyxDevice*, bool, const tyxglib::DateTime&, bool) override {}
+    void OnPollerNotifyRFValue(CTyxDevice*, Channel, const std::int64_t*, int,
+                               const tagLogSRDataV5*) override {}
+  } callback;
+  callback.poller = &poller_;
+  poller_.Initialize(&callback);
+  EXPECT_FALSE(Poller::IsInWorkerCallback());
+
+  ASSERT_TRUE(Add(DT_GNX, rx_, kRx));
+  ASSERT_TRUE(Add(DT_ZQ, hub_, kHub));
+  ASSERT_TRUE(
+      Eventually([&] { return callback.removedSelf.load() >= 0 && callback.removedHub.load() >= 0; }));
+  EXPECT_EQ(callback.removedSelf.load(), 1);
+  EXPECT_EQ(callback.removedHub.load(), 1);
+  EXPECT_EQ(poller_.GetWorkerCount(), 0u);
+  // Told to stop, they end on their own.
+  for (SimDevice* d : {static_cast<SimDevice*>(&rx_), static_cast<SimDevice*>(&hub_), mounted_}) {
+    EXPECT_TRUE(Eventually([&] { return d->GetOpenConnectionCount() == 0; }));
+  }
+
+  // A thread holding the lock stops everything.
+  poller_.Initialize(&recorder_);
+  ASSERT_TRUE(Add(DT_QH, qh_, kQH, true));
+  ASSERT_TRUE(FirstPolled(kQH));
+  std::weak_ptr<PollingWorker> charger = poller_.FindWorker(kQH);
+  WithinOrAbort(10000, "Stop under the lock", [&] {
+    std::lock_guard<Poller::Lock> guard(poller_.GetLock());
+    poller_.Stop(true);
+    EXPECT_EQ(poller_.GetWorkerCount(), 0u);
+  });
+  EXPECT_TRUE(Eventually([&] { return qh_.GetOpenConnectionCount() == 0; }));
+  // The next call from elsewhere joins and deletes them.
+  EXPECT_FALSE(charger.expired());
+  poller_.Start();
+  EXPECT_TRUE(charger.expired());
+}
+
+// Commands to a hub's receivers while the hub's slot table flips: a receiver
+// that leaves takes its worker with it, one that stays keeps answering, and a
+// command never outlives the worker it runs on.
+TEST_F(PollerTest, CommandsToHubReceiversWhileTheSlotTableFlips) {
+  SimDevice& second = hub_.HostReceiver();
+  hub_.SetSlots({{true, mounted_->GetAddress()}, {true, second.GetAddress()}});
+  ASSERT_TRUE(Add(DT_ZQ, hub_, kHub, true));
+  ASSERT_TRUE(Eventually([&] { return HubWorker() && HubWorker()->GetChildWorkerCount() == 2; }));
+  const std::uint32_t stays = [&] {
+    for (const auto& c : HubWorker()->GetChildWorkers()) {
+      if (c->GetIPAddress() == mounted_->GetAddress()) return c->GetDeviceHandle();
+    }
+    return 0u;
+  }();
+  ASSERT_NE(stays, 0u);
+
+  std::atomic<bool> done{false};
+  std::atomic<int> staysOk{0};
+  std::thread flipper([&] {
+    for (int i = 0; i < 30; ++i) {
+      if (i % 2 == 0) {
+        hub_.SetSlots({{true, mounted_->GetAddress()}});
+      } else {
+        hub_.SetSlots({{true, mounted_->GetAddress()}, {true, second.GetAddress()}});
+      }
+      poller_.zq_TryToPollingReceiverInfo(kHub);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kIntervalMs));
+    }
+    done.store(true);
+  });
+  std::thread client([&] {
+    while (!done.load()) {
+      std::vector<std::uint32_t> handles;
+      if (auto hub = HubWorker()) {
+        for (const auto& c : hub->GetChildWorkers()) handles.push_back(c->GetDeviceHandle());
+      }
+      for (std::uint32_t handle : handles) {
+        const bool ok = poller_.gnx_TX_ATT(handle, CH_1, -3);
+        if (handle == stays && ok) staysOk.fetch_add(1);
+      }
+    }
+  });
+  flipper.join();
+  client.join();
+  EXPECT_GT(staysOk.load(), 0);
+  EXPECT_NE(poller_.FindWorker(stays), nullptr);
+  WithinOrAbort(10000, "Poller::Stop", [&] { poller_.Stop(true); });
+  EXPECT_TRUE(Eventually([&] { return second.GetOpenConnectionCount() == 0; }));
+}
+
+}  // namespace
+}  // namespace ctyx
