@@ -10,8 +10,8 @@ namespace ctyx {
 
 namespace {
 
-constexpr std::uint32_t kChannel1Bits = MIM_RxStatusCH1 | MIM_RmStatusCH1 | MIM_MetaDataCH1;
-constexpr std::uint32_t kChannel2Bits = MIM_RxStatusCH2 | MIM_RmStatusCH2 | MIM_MetaDataCH2;
+constexpr std::uint32_t kChannel1Bits = MaskRxStatus(CH_1) | MaskRmStatus(CH_1) | MaskMetaData(CH_1);
+constexpr std::uint32_t kChannel2Bits = MaskRxStatus(CH_2) | MaskRmStatus(CH_2) | MaskMetaData(CH_2);
 
 // Common byte 84: diversity setting; 1 is four-antenna diversity.
 constexpr std::size_t kDiversitySettingByte = 84;

@@ -14,9 +14,8 @@ struct ChannelBits {
 };
 
 ChannelBits BitsOf(Channel channel) {
-  if (channel == CH_1)
-    return {MIM_RxStatusCH1, MIM_RmStatusCH1, MIM_MetaDataCH1, "/device/GNX/ChannelStatus[1]/"};
-  return {MIM_RxStatusCH2, MIM_RmStatusCH2, MIM_MetaDataCH2, "/device/GNX/ChannelStatus[2]/"};
+  return {MaskRxStatus(channel), MaskRmStatus(channel), MaskMetaData(channel),
+          channel == CH_1 ? "/device/GNX/ChannelStatus[1]/" : "/device/GNX/ChannelStatus[2]/"};
 }
 
 }  // namespace

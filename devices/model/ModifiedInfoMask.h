@@ -21,9 +21,10 @@ enum ModifiedInfoMask : std::uint32_t {
   MIM_QHSlot = 0x100000,  // the charging slots of a charger
 };
 
-// The record bits of one receive channel: channel 2 for CH_2, channel 1 otherwise.
-constexpr std::uint32_t MaskRxStatus(Channel ch) { return ch == CH_2 ? MIM_RxStatusCH2 : MIM_RxStatusCH1; }
-constexpr std::uint32_t MaskRmStatus(Channel ch) { return ch == CH_2 ? MIM_RmStatusCH2 : MIM_RmStatusCH1; }
-constexpr std::uint32_t MaskMetaData(Channel ch) { return ch == CH_2 ? MIM_MetaDataCH2 : MIM_MetaDataCH1; }
+// The record bits of one receive channel: channel 1 has its own bits, every
+// other channel number counts as channel 2 (as its records report).
+constexpr std::uint32_t MaskRxStatus(Channel ch) { return ch == CH_1 ? MIM_RxStatusCH1 : MIM_RxStatusCH2; }
+constexpr std::uint32_t MaskRmStatus(Channel ch) { return ch == CH_1 ? MIM_RmStatusCH1 : MIM_RmStatusCH2; }
+constexpr std::uint32_t MaskMetaData(Channel ch) { return ch == CH_1 ? MIM_MetaDataCH1 : MIM_MetaDataCH2; }
 
 }  // namespace ctyx
