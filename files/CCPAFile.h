@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "devices/model/GNXTypes.h"
+#include "devices/model/TyxTypes.h"
 #include "files/CPAContentsSimple.h"
 #include "files/CustomSettingIO.h"
-#include "files/DocumentTypes.h"
 #include "foundation/Export.h"
 
 namespace ctyx {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/model/TyxTypes.h"
 #include "files/CPAContents.h"
-#include "files/DocumentTypes.h"
 #include "foundation/Export.h"
 
 namespace ctyx {

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/model/GNXTypes.h"
+#include "devices/model/TyxTypes.h"
 #include "files/CustomGPIO.h"
-#include "files/DocumentTypes.h"
 #include "foundation/Export.h"
 
 namespace ctyx {

@@ -1,20 +1,7 @@
-// The engine's region code as the documents store it: one byte, kept as read,
-// so the fixed underlying type also holds unnamed codes.  A receiver's
-// Destination comes from the device model.
+// Kept for the document headers that still include it: the region code
+// (ctyx::Location) lives with the other shared enumerations in
+// devices/model/TyxTypes.h, a receiver's Destination in devices/model/GNXTypes.h.
 #pragma once
 
-#include <cstdint>
-
 #include "devices/model/GNXTypes.h"
-
-namespace ctyx {
-
-enum class Location : std::uint32_t {
-  Japan = 1,
-  NorthAmerica = 2,
-  Europe = 3,
-  China = 4,
-  Other = 5,  // none of these
-};
-
-}  // namespace ctyx
+#include "devices/model/TyxTypes.h"

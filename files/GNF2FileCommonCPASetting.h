@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/model/TyxTypes.h"
 #include "files/CPAContentsGNF.h"
-#include "files/DocumentTypes.h"
 #include "foundation/Export.h"
 
 namespace ctyx {

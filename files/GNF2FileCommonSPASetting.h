@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "files/DocumentTypes.h"
+#include "devices/model/TyxTypes.h"
 #include "files/GNF2FileCommonSPAScanData.h"
 #include "foundation/Export.h"
 

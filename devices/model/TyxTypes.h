@@ -1,5 +1,6 @@
-// Small enumerations shared by the device model, the wire exchange and the
-// documents: device kinds, models, channels and sampling frequencies.
+// Small enumerations shared by the device model, the wire exchange, the
+// documents and the engine core: device kinds, models, channels, sampling
+// frequencies and the region.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,17 @@ enum class SamplingFrequency : std::uint32_t {
   sf96kHz = 2,
   sf32kHz = 3,
   sf44_1kHz = 4,
+};
+
+// The region the engine works in, as the host gives it and the documents
+// store it (one byte, kept as read: the fixed underlying type also holds
+// unnamed codes).
+enum class Location : std::uint32_t {
+  Japan = 1,
+  NorthAmerica = 2,
+  Europe = 3,
+  China = 4,
+  Other = 5,  // none of these
 };
 
 // TCP ports of the setting and query traffic, by kind.
