@@ -33,6 +33,11 @@ SafeFileWriter::Result SafeFileWriter::Open() {
   Abort();
   failed_ = false;
   error_.clear();
+  // An empty path names no file; a temporary would land in the working folder.
+  if (path_.empty()) {
+    error_ = "cannot create file";
+    return Result::OpenFailed;
+  }
   for (unsigned attempt = 0; attempt < 16; ++attempt) {
     std::string candidate = MakeTempName(path_);
     errno = 0;

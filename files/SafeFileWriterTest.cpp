@@ -75,6 +75,18 @@ TEST_F(SafeFileWriterTest, AMissingFolderFailsToOpenAndCreatesNothing) {
   EXPECT_EQ(EntryCount(), 0u);
 }
 
+TEST_F(SafeFileWriterTest, AnEmptyPathFailsToOpenAndCreatesNothingInTheWorkingFolder) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir_);
+  std::string error;
+  const SafeFileWriter::Result result = SafeFileWriter::WriteFile("", {1}, error);
+  const std::size_t entries = EntryCount();
+  fs::current_path(previous);
+  EXPECT_EQ(result, SafeFileWriter::Result::OpenFailed);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(entries, 0u);
+}
+
 TEST_F(SafeFileWriterTest, AFailedRenameRemovesOnlyTheTemporary) {
   // A folder in the target's place cannot be replaced by a file.
   const fs::path target = dir_ / "doc.bin";
