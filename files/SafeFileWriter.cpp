@@ -18,13 +18,22 @@ std::uint32_t ProcessSalt() {
   }
 }
 
+// Longest file name the common file systems take (NAME_MAX).
+constexpr std::size_t kMaxNameLength = 255;
+
 // The counter keeps temporaries of one process apart, the salt those of
 // different processes; exclusive creation ("x") turns a collision into a
-// retry, never a shared file.
+// retry, never a shared file.  The target's name is shortened where the
+// suffix would make it too long, so that any target that can be created can
+// also be saved.
 std::string MakeTempName(const std::string& path) {
   static const std::uint32_t salt = ProcessSalt();
   static std::atomic<std::uint32_t> counter{0};
-  return path + ".~tmp" + std::to_string(salt) + "-" + std::to_string(counter++);
+  const std::string suffix = ".~tmp" + std::to_string(salt) + "-" + std::to_string(counter++);
+  const std::filesystem::path target(path);
+  std::string name = target.filename().string();
+  if (name.size() + suffix.size() > kMaxNameLength) name.resize(kMaxNameLength - suffix.size());
+  return (target.parent_path() / (name + suffix)).string();
 }
 
 }  // namespace

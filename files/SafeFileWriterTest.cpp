@@ -87,6 +87,19 @@ TEST_F(SafeFileWriterTest, AnEmptyPathFailsToOpenAndCreatesNothingInTheWorkingFo
   EXPECT_EQ(entries, 0u);
 }
 
+TEST_F(SafeFileWriterTest, ATargetWithTheLongestFileNameIsSaved) {
+  // The file system takes the name itself; the temporary's suffix must not push it over.
+  for (std::size_t length : {200u, 240u, 255u}) {
+    const fs::path target = dir_ / std::string(length, 'n');
+    std::string error;
+    ASSERT_EQ(SafeFileWriter::WriteFile(target.string(), {'o', 'k'}, error), SafeFileWriter::Result::Ok)
+        << length << ": " << error;
+    EXPECT_EQ(Slurp(target), "ok");
+    EXPECT_EQ(EntryCount(), 1u);
+    fs::remove(target);
+  }
+}
+
 TEST_F(SafeFileWriterTest, AFailedRenameRemovesOnlyTheTemporary) {
   // A folder in the target's place cannot be replaced by a file.
   const fs::path target = dir_ / "doc.bin";
