@@ -287,14 +287,14 @@ TEST(CGNF3FileTest, ReceiverBuildersRefuseBadAddressesAndTheTwoHundredFiftySeven
   EXPECT_FALSE(f.AddGNX(*PatternReceiver(Model::GNX_K20, "10.0.0"), false));
   EXPECT_TRUE(log.Contains("<CGNF3File::AddGNX> <Invalid IP Address[10.0.0]>"));
   EXPECT_TRUE(f.GetGNX3s().empty());
-  EXPECT_EQ(f.GetHeader().N_GNX, 0u);
+  EXPECT_EQ(+f.GetHeader().N_GNX, 0u);
 
   auto device = PatternReceiver(Model::GNX_K20);
   for (int i = 0; i < 256; ++i) ASSERT_TRUE(f.AddGNX(*device, false));
   EXPECT_EQ(f.GetGNX3s()[255]->Common.Index, 255);
   EXPECT_FALSE(f.AddGNX(*device, false));
   EXPECT_TRUE(log.Contains("<CGNF3File::AddGNX> <Can not add any more. Number of GNX[256]>"));
-  EXPECT_EQ(f.GetHeader().N_GNX, 256u);
+  EXPECT_EQ(+f.GetHeader().N_GNX, 256u);
   EXPECT_TRUE(log.Contains("<CGNF3File::AddGNX> <Name[Name] IP[10.1.1.1]>"));
 
   CGNF2File v2;
@@ -369,8 +369,8 @@ TEST(CGNF3FileTest, AHubsMountedReceiversBecomeRecordsItsSlotsNameThem) {
   EXPECT_EQ(Image(z.SLOT_GNX, 3), (Bytes{0, 1, 2}));
   EXPECT_EQ(z.SLOT_COUNT, 3);
   EXPECT_EQ(z.Index, 0);
-  EXPECT_EQ(f.GetHeader().N_ZQ, 1u);
-  EXPECT_EQ(f.GetHeader().N_GNX, 3u);
+  EXPECT_EQ(+f.GetHeader().N_ZQ, 1u);
+  EXPECT_EQ(+f.GetHeader().N_GNX, 3u);
   EXPECT_TRUE(log.Contains("<CGNFFile::AddZQ> <Name[]>"));
 }
 
@@ -418,13 +418,13 @@ TEST(CGNF3FileTest, HubRemoteUnitAndChargerRecordsTakeTheirStatusBytes) {
   ASSERT_TRUE(f.AddZSN(*tessaly::testing::SampleRemoteUnit()));
   EXPECT_EQ(f.GetZSNs()[0]->MODEL_CODE, 2);
   EXPECT_EQ(Image(f.GetZSNs()[0]->reserved, 43), Bytes(43, 0));
-  EXPECT_EQ(f.GetHeader().N_ZSN, 1u);
+  EXPECT_EQ(+f.GetHeader().N_ZSN, 1u);
 
   for (std::uint8_t mode : {0, 1, 2, 255, 7}) {
     ASSERT_TRUE(f.AddQH(*tessaly::testing::MakeCharger("10.0.3.9", 3, "Q", mode)));
     EXPECT_EQ(f.GetQHs().back()->CHARGE_MODE, mode <= 1 ? mode : 255);
   }
-  EXPECT_EQ(f.GetHeader().N_QH, 5u);
+  EXPECT_EQ(+f.GetHeader().N_QH, 5u);
 }
 
 TEST(CGNF3FileTest, DeviceBuildersRefuseBadAddressesAndFullLists) {
@@ -455,8 +455,8 @@ TEST(CGNF3FileTest, DeviceBuildersRefuseBadAddressesAndFullLists) {
   EXPECT_TRUE(log.Contains("<CGNFFile::AddZQ> <Can not add any more. Number of ZQ[256]>"));
   EXPECT_TRUE(log.Contains("<CGNFFile::AddZSN> <Name[Remote 1]>"));
   EXPECT_EQ(f.GetZQs()[255]->Index, 255);
-  EXPECT_EQ(f.GetHeader().N_ZSN, 256u);
-  EXPECT_EQ(f.GetHeader().N_ZQ, 256u);
+  EXPECT_EQ(+f.GetHeader().N_ZSN, 256u);
+  EXPECT_EQ(+f.GetHeader().N_ZQ, 256u);
   // Chargers have no limit.
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(f.AddQH(*tessaly::testing::MakeCharger("1.2.3.6", 1, "Q", 0)));
   EXPECT_TRUE(log.Contains("<CGNF3File::AddQH> <Name[Q] IP[1.2.3.6]>"));
@@ -614,7 +614,7 @@ TEST(CGNF3FileTest, AVersionTwoChargerWordIsNotCarriedIntoVersionThree) {
   std::memcpy(&v2[48], &chargers, 4);
   CGNF3File f;
   ASSERT_TRUE(LoadEx(f, v2));
-  EXPECT_EQ(f.GetHeader().N_QH, 0u);
+  EXPECT_EQ(+f.GetHeader().N_QH, 0u);
   EXPECT_EQ(Saved(f), FileBuilder::Bytes("gnf2_full_as_gnf3.gnf"));
 }
 

@@ -398,7 +398,7 @@ TEST(CGNFFileTest, PagesKeepTheirNameAndLinesTheAddressAndChannelValue) {
   CGNF3File f;
   EXPECT_EQ(f.AddPage("first"), 0);
   EXPECT_EQ(f.AddPage("0123456789abcdefXYZ"), 1);
-  EXPECT_EQ(f.GetHeader().N_PAGE, 2u);
+  EXPECT_EQ(+f.GetHeader().N_PAGE, 2u);
   EXPECT_EQ(std::string(f.GetPAGEs()[1]->PAGE_NAME, 16), "0123456789abcdef");
   const std::uint8_t ip[4] = {10, 1, 2, 3};
   EXPECT_TRUE(f.AddPageLine(1, 0, ip, ctyx::CH_2));
@@ -431,7 +431,7 @@ TEST(CGNFFileTest, LabelsStoreTheChannelAsZeroOrOneAndOmittedAddressesAsGiven) {
   EXPECT_TRUE(f.AddLabel("5.6.7.8", ctyx::CH_Unspecified, nullptr));
   EXPECT_FALSE(f.AddLabel("5.6.7", ctyx::CH_1, "bad"));
   ASSERT_EQ(f.GetLABELs().size(), 3u);
-  EXPECT_EQ(f.GetHeader().N_LABEL, 3u);
+  EXPECT_EQ(+f.GetHeader().N_LABEL, 3u);
   EXPECT_EQ(f.GetLABELs()[0]->CHANNEL, 1);
   EXPECT_EQ(std::string(f.GetLABELs()[0]->LABEL_NAME, 16), "second channel l");
   EXPECT_EQ(f.GetLABELs()[1]->CHANNEL, 0);
@@ -445,7 +445,7 @@ TEST(CGNFFileTest, LabelsStoreTheChannelAsZeroOrOneAndOmittedAddressesAsGiven) {
   EXPECT_TRUE(f.AddOmitIpAddress("255.0.0.1"));
   EXPECT_FALSE(f.AddOmitIpAddress("255.0.0"));
   ASSERT_EQ(f.GetOMITIPs().size(), 3u);
-  EXPECT_EQ(f.GetHeader().N_OMIT, 3u);
+  EXPECT_EQ(+f.GetHeader().N_OMIT, 3u);
   EXPECT_EQ(Bytes(f.GetOMITIPs()[2]->IP_ADDRESS, f.GetOMITIPs()[2]->IP_ADDRESS + 4), (Bytes{255, 0, 0, 1}));
 
   // Everything added is in the saved file and comes back.
@@ -460,7 +460,7 @@ TEST(CGNFFileTest, CustomRecordsAreAddedByIndex) {
   CGNF3File f;
   EXPECT_EQ(f.AddCustom(true, "name12345", ctyx::Location::Europe, ctyx::Destination::CE_W, 0x102), 0);
   EXPECT_EQ(f.AddCustom(false, nullptr, ctyx::Location::Japan, ctyx::Destination::J_WL, 1), 1);
-  EXPECT_EQ(f.GetHeader().N_CUSTOM, 2u);
+  EXPECT_EQ(+f.GetHeader().N_CUSTOM, 2u);
   EXPECT_EQ(f.GetCUSTOMs()[0]->GetCustomName(), "name1234");
   EXPECT_EQ(f.GetCUSTOMs()[0]->GetCustomType(), 0x02);
   EXPECT_TRUE(f.AddCustomTvBand(1, true, 3, 4));

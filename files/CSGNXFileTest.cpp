@@ -78,7 +78,7 @@ TEST(CSGNXFileTest, WritesTheBuildersBytesForTheSameRecordAndBlocks) {
   CSGNX3File full;
   full.SetSettingGNX(SampleRecord());
   AddFullCustoms(full);
-  EXPECT_EQ(full.GetHeader().N_CUSTOM, 3u);
+  EXPECT_EQ(+full.GetHeader().N_CUSTOM, 3u);
   EXPECT_EQ(Saved(full), FileBuilder::Bytes("sgnx2_customs.sgnx"));
 }
 
@@ -108,7 +108,7 @@ TEST(CSGNXFileTest, ConvertsAnOldFormFileWithItsBlocks) {
   ASSERT_TRUE(f.LoadEx(path.c_str()));
   EXPECT_TRUE(log.Contains("<CSGNX3File::LoadEx> <Convert SGNX -> SGNX2 [" + path + "]>"));
   EXPECT_EQ(std::string(f.GetHeader().FileID, 16), std::string("SGNX2          \0", 16));
-  EXPECT_EQ(f.GetHeader().N_CUSTOM, 2u);
+  EXPECT_EQ(+f.GetHeader().N_CUSTOM, 2u);
   ASSERT_EQ(f.GetCUSTOMs().size(), 2u);
   EXPECT_FALSE(f.GetCUSTOMs()[1]->HasCustomSetting());
   // The old header's other bytes stay.
@@ -138,7 +138,7 @@ TEST(CSGNXFileTest, EachFormReadsOnlyItsOwnFilesAndAWrongIdLeavesTheHeader) {
   CSGNX3File three;
   EXPECT_FALSE(three.LoadFromMemory(old.data(), old.size(), "old"));
   EXPECT_EQ(std::string(three.GetHeader().FileID, 16), std::string("SGNX2          \0", 16));
-  EXPECT_EQ(three.GetHeader().N_CUSTOM, 0u);
+  EXPECT_EQ(+three.GetHeader().N_CUSTOM, 0u);
   CSGNX2File two;
   EXPECT_FALSE(two.LoadFromMemory(current.data(), current.size(), "current"));
   EXPECT_TRUE(two.LoadFromMemory(old.data(), old.size(), "old"));
@@ -157,7 +157,7 @@ TEST(CSGNXFileTest, ACountOtherThanOneFailsAndTheHeaderKeepsTheFilesBytes) {
   CSGNX3File f;
   EXPECT_FALSE(LoadEx(f, FileBuilder::Bytes("sgnx2_ngnx2.sgnx"), "two.sgnx"));
   EXPECT_TRUE(log.Contains("<CSGNXFile::Load> <Invalid N_GNX[2] File[two.sgnx]>"));
-  EXPECT_EQ(f.GetHeader().Count, 2u);
+  EXPECT_EQ(+f.GetHeader().Count, 2u);
   Bytes out;
   EXPECT_FALSE(f.SaveToMemory(out));
   EXPECT_TRUE(log.Contains("<CSGNXFile::IsValidFormat> <Invalid N_GNX[2]>"));
@@ -202,10 +202,10 @@ TEST(CSGNXFileTest, CustomBlocksAreAddedByIndexAndCounted) {
   CSGNX3File f;
   EXPECT_EQ(f.AddCustom(true, Location::Japan, Destination::J_WL, 0x103), 0);
   EXPECT_EQ(f.AddCustom(false, Location::China, Destination::CN_CN2935, 4), 1);
-  EXPECT_EQ(f.GetHeader().N_CUSTOM, 2u);
+  EXPECT_EQ(+f.GetHeader().N_CUSTOM, 2u);
   EXPECT_EQ(f.GetCUSTOMs()[0]->GetCustomType(), 3);
   EXPECT_EQ(f.GetCUSTOMs()[0]->GetCustomName(), "");
-  EXPECT_EQ(f.GetCUSTOMs()[0]->GetCustomInfoHeader().HeaderSize, 256);
+  EXPECT_EQ(+f.GetCUSTOMs()[0]->GetCustomInfoHeader().HeaderSize, 256);
   EXPECT_FALSE(f.AddCustomTvBand(5, true, 1, 2));
   EXPECT_TRUE(log.Contains("<CSGNXFile::SetCustomTvBand> <Invalid index[5]>"));
   EXPECT_FALSE(f.AddCustomGP(-1, true, 1, {1}));
@@ -255,9 +255,9 @@ TEST(CSGNXFileTest, CopiesOwnTheirBlocksAndMoveFromHandsThemOver) {
   target.AddCustom(true, Location::Japan, Destination::J_WL, 9);
   target.MoveFrom(copy);
   EXPECT_EQ(target.GetCUSTOMs().size(), 2u);
-  EXPECT_EQ(target.GetHeader().N_CUSTOM, 2u);
+  EXPECT_EQ(+target.GetHeader().N_CUSTOM, 2u);
   EXPECT_TRUE(copy.GetCUSTOMs().empty());
-  EXPECT_EQ(copy.GetHeader().N_CUSTOM, 0u);
+  EXPECT_EQ(+copy.GetHeader().N_CUSTOM, 0u);
   Bytes out;
   EXPECT_TRUE(copy.SaveToMemory(out));
   EXPECT_TRUE(target.SaveToMemory(out));

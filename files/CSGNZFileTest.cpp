@@ -136,7 +136,7 @@ TYPED_TEST(SingleSettingFileTest, ACountOtherThanOneFailsAndThenRefusesTheSave) 
   EXPECT_FALSE(f.LoadFromMemory(bytes.data(), bytes.size(), "zero"));
   EXPECT_TRUE(
       log.Contains(this->Message("Load> <Invalid " + std::string(TypeParam::kCount) + "[0] File[zero]>")));
-  EXPECT_EQ(f.GetHeader().Count, 0u);
+  EXPECT_EQ(+f.GetHeader().Count, 0u);
   const std::string path = dir.File("refused");
   EXPECT_FALSE(f.Save(path.c_str()));
   EXPECT_FALSE(std::filesystem::exists(path));

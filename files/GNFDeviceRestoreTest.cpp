@@ -85,7 +85,7 @@ TEST_F(GNFDeviceRestoreTest, AReceiverCarriesOnlyWhatItsRecordHolds) {
   const std::uint8_t* rx = ch.GetRxStatus().GetRawData().raw;
   EXPECT_EQ(rx[11], 0x3E);
   EXPECT_EQ(rx[25], 0);
-  EXPECT_EQ((rx[13] << 8) | rx[14], record.Ch[1].Rx.CH);
+  EXPECT_EQ((rx[13] << 8) | rx[14], +record.Ch[1].Rx.CH);
   const std::uint8_t* rm = ch.GetRmStatus().GetRawData().raw;
   EXPECT_EQ(rm[0], 1);
   EXPECT_EQ(rm[2], record.Ch[1].Rm.RM_SETTING);
