@@ -988,6 +988,8 @@ TEST_F(PollerTest, ACallbackCallingThePollerDoesNotBlockTheRemovalOfItsWorker) {
   EXPECT_EQ(callback.hubCommand.load(), 1);
   EXPECT_EQ(callback.ownCommand.load(), 0);  // its worker is unlinked
   EXPECT_TRUE(Eventually([&] { return rx_.GetOpenConnectionCount() == 0; }));
+  // Every worker ends before the callback does.
+  poller_.Stop(true);
   poller_.Initialize(&recorder_);
 }
 
