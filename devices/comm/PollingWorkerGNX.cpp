@@ -147,7 +147,8 @@ bool PollingWorkerGNX::OnPolling(std::uint64_t pollCounter) {
 }
 
 bool PollingWorkerGNX::Read(std::uint8_t command, Channel ch, std::uint16_t expected, bool& acknowledged) {
-  GetReplyBuffer().Release();
+  // An unanswered read leaves the buffer as it was; callers look at it only
+  // when the read was answered.
   return CommandHelper::SendReadCommand(GetConnection(), GetRetryCount(), command, kUnit, acknowledged,
                                         GetReplyBuffer(), expected, ch);
 }
