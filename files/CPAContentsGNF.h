@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/CPAContents.h"
+#include "files/CPAContentsLayout.h"
 #include "foundation/Export.h"
 
 namespace ctyx {
@@ -58,31 +58,11 @@ static_assert(offsetof(tagGnfGeneralCondition, AvoidCondition.GuardOther) == 54)
 static_assert(offsetof(tagGnfGeneralCondition, AvoidCondition.GuardScan) == 58);
 static_assert(offsetof(tagGnfGeneralCondition, PlanType) == 67);
 
-class TESSALY_API CPAContentsGNF : public CPAContents {
+extern template class TESSALY_API CPAContentsLayout<tagGnfGeneralCondition>;
+
+class TESSALY_API CPAContentsGNF : public CPAContentsLayout<tagGnfGeneralCondition> {
  public:
-  CPAContentsGNF();
-
-  using CPAContents::GetGcProgressStatus;
-  tagGcProgressStatus& GetGcProgressStatus() override { return m_condition.ProgressStatus; }
-  void SetGcScanCondition(std::uint8_t repeatCount, std::uint16_t frequencyInterval,
-                          std::uint8_t detectThresholdLevel, bool sleepEnable) override;
-  void SetGcAvoidCondition(std::uint8_t conditionType, bool checkTV, std::uint16_t guardTV, bool checkOther,
-                           std::uint16_t guardOther, bool checkScan, std::uint16_t guardScan) override;
-  int GetGcPlanType() const override { return m_condition.PlanType; }
-  void SetGcPlanType(int planType) override { m_condition.PlanType = static_cast<std::uint8_t>(planType); }
-
-  std::uint32_t GetSize() const override;
-  bool Load(BinaryReader& in, std::uint32_t targetBands, std::uint32_t tvChannels, std::uint32_t otherDevices,
-            std::uint32_t scanResults, std::uint32_t summeries, std::uint32_t userDefines) override;
-  bool Save(BinaryWriter& out) const override;
-  void CopyFrom(CPAContents& other) override;
-
-  const tagGnfGeneralCondition& GetGeneralCondition() const { return m_condition; }
-  const tagGcGnfScanCondition& GetGcScanCondition() const { return m_condition.ScanCondition; }
-  const tagGcGnfAvoidCondition& GetGcAvoidCondition() const { return m_condition.AvoidCondition; }
-
- private:
-  tagGnfGeneralCondition m_condition;
+  CPAContentsGNF() : CPAContentsLayout("CPAContentsGNF") {}
 };
 
 }  // namespace ctyx

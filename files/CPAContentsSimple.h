@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files/CPAContents.h"
+#include "files/CPAContentsLayout.h"
 #include "foundation/Export.h"
 
 namespace ctyx {
@@ -53,31 +53,11 @@ static_assert(offsetof(tagCpaGeneralCondition, AvoidCondition.CheckTV) == 48);
 static_assert(offsetof(tagCpaGeneralCondition, AvoidCondition.GuardScan) == 55);
 static_assert(offsetof(tagCpaGeneralCondition, PlanType) == 64);
 
-class TESSALY_API CPAContentsSimple : public CPAContents {
+extern template class TESSALY_API CPAContentsLayout<tagCpaGeneralCondition>;
+
+class TESSALY_API CPAContentsSimple : public CPAContentsLayout<tagCpaGeneralCondition> {
  public:
-  CPAContentsSimple();
-
-  using CPAContents::GetGcProgressStatus;
-  tagGcProgressStatus& GetGcProgressStatus() override { return m_condition.ProgressStatus; }
-  void SetGcScanCondition(std::uint8_t repeatCount, std::uint16_t frequencyInterval,
-                          std::uint8_t detectThresholdLevel, bool sleepEnable) override;
-  void SetGcAvoidCondition(std::uint8_t conditionType, bool checkTV, std::uint16_t guardTV, bool checkOther,
-                           std::uint16_t guardOther, bool checkScan, std::uint16_t guardScan) override;
-  int GetGcPlanType() const override { return m_condition.PlanType; }
-  void SetGcPlanType(int planType) override { m_condition.PlanType = static_cast<std::uint8_t>(planType); }
-
-  std::uint32_t GetSize() const override;
-  bool Load(BinaryReader& in, std::uint32_t targetBands, std::uint32_t tvChannels, std::uint32_t otherDevices,
-            std::uint32_t scanResults, std::uint32_t summeries, std::uint32_t userDefines) override;
-  bool Save(BinaryWriter& out) const override;
-  void CopyFrom(CPAContents& other) override;
-
-  const tagCpaGeneralCondition& GetGeneralCondition() const { return m_condition; }
-  const tagGcCpaScanCondition& GetGcScanCondition() const { return m_condition.ScanCondition; }
-  const tagGcCpaAvoidCondition& GetGcAvoidCondition() const { return m_condition.AvoidCondition; }
-
- private:
-  tagCpaGeneralCondition m_condition;
+  CPAContentsSimple() : CPAContentsLayout("CPAContentsSimple") {}
 };
 
 }  // namespace ctyx
