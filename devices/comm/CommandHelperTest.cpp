@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -12,9 +10,9 @@
 #include "devices/model/CDeviceGNX.h"
 #include "devices/model/CTyxBuffer.h"
 #include "devices/model/CTyxDevice.h"
-#include "foundation/Logger.h"
 #include "foundation/TCPSocket.h"
 #include "foundation/UDPSocket.h"
+#include "testing/LogCapture.h"
 #include "testing/SimDevice.h"
 
 namespace {
@@ -405,18 +403,16 @@ TEST_F(Exchange, ClosedSocketIsNotAnsweredWithoutTouchingTheReply) {
 
 // The failure line of a password write shows its header, never the password.
 TEST_F(Exchange, FailureLogOfASecretWriteHoldsOnlyTheHeader) {
-  const std::string path = ::testing::TempDir() + "CommandHelperSecret.log";
-  std::remove(path.c_str());
-  ASSERT_TRUE(Logger::StartLogger(path.c_str(), 2));
+  // A log folder of its own: a fixed file name would be shared with every
+  // other run of these tests on the machine (plain and sanitizer builds).
+  tessaly::testing::LogCapture log(2);
   device_.AddFault(Match::TcpWrite(34), Fault::NoAnswer(), 0, 0);
   CTyxBuffer reply;
   bool acknowledged = false;
   EXPECT_FALSE(CommandHelper::SendWriteCommand(
       tcp_, 34, 1, 1, BufferOf({'h', 'u', 'n', 't', 'e', 'r', '2', ' '}), acknowledged, reply));
-  Logger::EndLogger();
-  std::ifstream in(path);
   std::stringstream text;
-  text << in.rdbuf();
+  text << log.Raw();
   EXPECT_NE(text.str().find("<CommandHelper::SendCommand(TCP)> <Failed to receive response [" +
                             device_.GetAddress() + "]. TxPacket[01 00 01 01 22 00 08 ]>"),
             std::string::npos)
