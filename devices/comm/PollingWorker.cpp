@@ -87,7 +87,7 @@ void PollingWorker::SetAlwaysPolling(bool on) {
 }
 
 void PollingWorker::ResetPollingCounter() {
-  Logger::Log2(Logger::INFO_, "<PollingWorker::ResetPollingCounter> <IP[%s]>", ipAddress_.c_str());
+  Logger::Log1(Logger::INFO_, "<PollingWorker::ResetPollingCounter> <IP[%s]>", ipAddress_.c_str());
   resetPollCounter_.store(true);
 }
 

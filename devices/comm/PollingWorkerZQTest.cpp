@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -237,6 +238,13 @@ TEST_F(PollingWorkerZQTest, SlotRebuildKeepsTheWorkerOfAReceiverThatStaysAndDrop
   EXPECT_EQ(ChildAt(1), moved);
   EXPECT_EQ(ChildAt(2), added);
   EXPECT_EQ(worker_->GetChildWorkerCount(), 2u);
+  const std::string reset = "<PollingWorker::ResetPollingCounter> <IP[" + receivers_[1]->GetAddress() + "]>";
+  const auto entries = log.Entries();
+  const auto line = std::find_if(entries.begin(), entries.end(),
+                                 [&](const tessaly::testing::LogEntry& e) { return e.text == reset; });
+  ASSERT_NE(line, entries.end()) << reset;
+  EXPECT_EQ(line->verbosity, 1);
+  EXPECT_EQ(line->category, "INFO_");
 
   // Every slot emptied: every child goes.
   ASSERT_TRUE(ReadSlots({Empty(), Empty(), Empty()}));
