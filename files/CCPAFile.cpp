@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "files/BinaryReader.h"
-#include "files/SafeFileWriter.h"
+#include "files/DocumentImage.h"
 #include "foundation/Logger.h"
 
 using ctyx::BinaryReader;
@@ -136,12 +136,7 @@ bool CCPAFile::Load(const char* path) {
   const char* name = path ? path : "";
   Cleanup();
   std::vector<std::uint8_t> bytes;
-  try {
-    bytes = BinaryReader::ReadFile(name);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CCPAFile::Load> <Error[%s] File[%s]>", e.what(), name);
-    return false;
-  }
+  if (!ctyx::DocumentImage::Read("CCPAFile", name, bytes)) return false;
   return LoadFromMemory(bytes.data(), bytes.size(), name);
 }
 
@@ -232,40 +227,15 @@ bool CCPAFile::Encode(BinaryWriter& out, const char* name) {
 }
 
 bool CCPAFile::SaveToMemory(std::vector<std::uint8_t>& bytes) {
-  try {
-    BinaryWriter out;
-    if (!Encode(out, "")) return false;
-    bytes = out.Bytes();
-    return true;
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Error[%s] File[%s]>", e.what(), "");
-    return false;
-  }
+  return ctyx::DocumentImage::Encode(
+      "CCPAFile", [this](BinaryWriter& out) { return Encode(out, ""); }, bytes);
 }
 
 bool CCPAFile::Save(const char* path) {
   const char* name = path ? path : "";
-  std::string error;
-  ctyx::SafeFileWriter::Result result;
-  try {
-    // The whole image first: a refusal touches no file.
-    BinaryWriter out;
-    if (!Encode(out, name)) return false;
-    result = ctyx::SafeFileWriter::WriteFile(name, out.Bytes(), error);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Error[%s] File[%s]>", e.what(), name);
+  if (!ctyx::DocumentImage::Save("CCPAFile", name, [&](BinaryWriter& out) { return Encode(out, name); })) {
     return false;
   }
-  switch (result) {
-    case ctyx::SafeFileWriter::Result::Ok:
-      Logger::Log1(Logger::INFO_, "<CCPAFile::Save> <Save cpa file[%s]>", name);
-      return true;
-    case ctyx::SafeFileWriter::Result::OpenFailed:
-      Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Can't open file. File[%s]>", name);
-      return false;
-    case ctyx::SafeFileWriter::Result::WriteFailed:
-      break;
-  }
-  Logger::Log0(Logger::ERROR, "<CCPAFile::Save> <Error[%s] File[%s]>", error.c_str(), name);
-  return false;
+  Logger::Log1(Logger::INFO_, "<CCPAFile::Save> <Save cpa file[%s]>", name);
+  return true;
 }

@@ -9,7 +9,7 @@
 #include "devices/model/CDeviceZSN.h"
 #include "devices/model/CGNXChannelStatus.h"
 #include "devices/model/CGNXCommonStatus.h"
-#include "files/SafeFileWriter.h"
+#include "files/DocumentImage.h"
 #include "foundation/Logger.h"
 #include "foundation/StringHelper.h"
 
@@ -74,13 +74,7 @@ bool CGNFFile::Load(const char* path) {
   const char* name = Text(path);
   Cleanup();
   std::vector<std::uint8_t> bytes;
-  try {
-    bytes = BinaryReader::ReadFile(name);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CGNFFile::Load> <Error[%s] File[%s]>", e.what(), name);
-    Cleanup();
-    return false;
-  }
+  if (!ctyx::DocumentImage::Read("CGNFFile", name, bytes)) return false;
   return LoadFromMemory(bytes.data(), bytes.size(), name);
 }
 
@@ -211,42 +205,17 @@ bool CGNFFile::Encode(BinaryWriter& out, const char* name) const {
 }
 
 bool CGNFFile::SaveToMemory(std::vector<std::uint8_t>& bytes) const {
-  try {
-    BinaryWriter out;
-    if (!Encode(out, "")) return false;
-    bytes = out.Bytes();
-    return true;
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CGNFFile::Save> <Error[%s] File[%s]>", e.what(), "");
-    return false;
-  }
+  return ctyx::DocumentImage::Encode(
+      "CGNFFile", [this](BinaryWriter& out) { return Encode(out, ""); }, bytes);
 }
 
 bool CGNFFile::Save(const char* path) const {
   const char* name = Text(path);
-  std::string error;
-  ctyx::SafeFileWriter::Result result;
-  try {
-    // The whole image first: a refusal touches no file.
-    BinaryWriter out;
-    if (!Encode(out, name)) return false;
-    result = ctyx::SafeFileWriter::WriteFile(name, out.Bytes(), error);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CGNFFile::Save> <Error[%s] File[%s]>", e.what(), name);
+  if (!ctyx::DocumentImage::Save("CGNFFile", name, [&](BinaryWriter& out) { return Encode(out, name); })) {
     return false;
   }
-  switch (result) {
-    case ctyx::SafeFileWriter::Result::Ok:
-      Logger::Log1(Logger::INFO_, "<CGNFFile::Save> <Save gnf2 file[%s]>", name);
-      return true;
-    case ctyx::SafeFileWriter::Result::OpenFailed:
-      Logger::Log0(Logger::ERROR, "<CGNFFile::Save> <Can't open file. File[%s]>", name);
-      return false;
-    case ctyx::SafeFileWriter::Result::WriteFailed:
-      break;
-  }
-  Logger::Log0(Logger::ERROR, "<CGNFFile::Save> <Error[%s] File[%s]>", error.c_str(), name);
-  return false;
+  Logger::Log1(Logger::INFO_, "<CGNFFile::Save> <Save gnf2 file[%s]>", name);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/BinaryReader.h"
-#include "files/SafeFileWriter.h"
+#include "files/DocumentImage.h"
 #include "foundation/Logger.h"
 
 using ctyx::BinaryReader;
@@ -40,10 +40,7 @@ bool CSCDATFile::Load(const char* path) {
   const char* name = path ? path : "";
   Cleanup();
   std::vector<std::uint8_t> bytes;
-  try {
-    bytes = BinaryReader::ReadFile(name);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CSCDATFile::Load> <Error[%s] File[%s]>", e.what(), name);
+  if (!ctyx::DocumentImage::Read("CSCDATFile", name, bytes)) {
     Reset();
     return false;
   }
@@ -119,36 +116,12 @@ bool CSCDATFile::Encode(ctyx::Location location, BinaryWriter& out) {
 }
 
 bool CSCDATFile::SaveToMemory(ctyx::Location location, std::vector<std::uint8_t>& bytes) {
-  try {
-    BinaryWriter out;
-    if (!Encode(location, out)) return false;
-    bytes = out.Bytes();
-    return true;
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CSCDATFile::Save> <Error[%s] File[%s]>", e.what(), "");
-    return false;
-  }
+  return ctyx::DocumentImage::Encode(
+      "CSCDATFile", [&](BinaryWriter& out) { return Encode(location, out); }, bytes);
 }
 
 bool CSCDATFile::Save(ctyx::Location location, const char* path) {
   const char* name = path ? path : "";
-  std::string error;
-  ctyx::SafeFileWriter::Result result;
-  try {
-    BinaryWriter out;
-    if (!Encode(location, out)) return false;  // nothing is written
-    result = ctyx::SafeFileWriter::WriteFile(name, out.Bytes(), error);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CSCDATFile::Save> <Error[%s] File[%s]>", e.what(), name);
-    return false;
-  }
-  if (result == ctyx::SafeFileWriter::Result::OpenFailed) {
-    Logger::Log0(Logger::ERROR, "<CSCDATFile::Save> <Can't open file. File[%s]>", name);
-    return false;
-  }
-  if (result != ctyx::SafeFileWriter::Result::Ok) {
-    Logger::Log0(Logger::ERROR, "<CSCDATFile::Save> <Error[%s] File[%s]>", error.c_str(), name);
-    return false;
-  }
-  return true;
+  return ctyx::DocumentImage::Save("CSCDATFile", name,
+                                   [&](BinaryWriter& out) { return Encode(location, out); });
 }

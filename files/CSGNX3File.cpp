@@ -6,6 +6,7 @@
 
 #include "files/CGNF3File.h"
 #include "files/CSGNX2File.h"
+#include "files/DocumentImage.h"
 #include "foundation/Logger.h"
 
 namespace ctyx {
@@ -20,13 +21,8 @@ bool CSGNX3File::LoadEx(const char* path) {
   const char* name = path != nullptr ? path : "";
   Cleanup();
   std::vector<std::uint8_t> bytes;
-  try {
-    // One read serves both forms.
-    bytes = BinaryReader::ReadFile(name);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CSGNXFile::Load> <Error[%s] File[%s]>", e.what(), name);
-    return false;
-  }
+  // One read serves both forms.
+  if (!DocumentImage::Read("CSGNXFile", name, bytes)) return false;
   return LoadExFromMemory(bytes.data(), bytes.size(), name);
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "files/SafeFileWriter.h"
+#include "files/DocumentImage.h"
 #include "foundation/Logger.h"
 
 namespace ctyx {
@@ -137,12 +137,7 @@ bool CSGNXFile::Load(const char* path) {
   const char* name = Text(path);
   Cleanup();
   std::vector<std::uint8_t> bytes;
-  try {
-    bytes = BinaryReader::ReadFile(name);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CSGNXFile::Load> <Error[%s] File[%s]>", e.what(), name);
-    return false;
-  }
+  if (!DocumentImage::Read("CSGNXFile", name, bytes)) return false;
   return LoadFromMemory(bytes.data(), bytes.size(), name);
 }
 
@@ -211,41 +206,14 @@ bool CSGNXFile::Encode(BinaryWriter& out, const char* name) const {
 }
 
 bool CSGNXFile::SaveToMemory(std::vector<std::uint8_t>& bytes) const {
-  try {
-    BinaryWriter out;
-    if (!Encode(out, "")) return false;
-    bytes = out.Bytes();
-    return true;
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Error[%s] File[%s]>", e.what(), "");
-    return false;
-  }
+  return DocumentImage::Encode(
+      "CSGNXFile", [this](BinaryWriter& out) { return Encode(out, ""); }, bytes);
 }
 
 bool CSGNXFile::Save(const char* path) const {
   const char* name = Text(path);
-  std::string error;
-  SafeFileWriter::Result result;
-  try {
-    // The whole image first: a refusal, or a block that fails, touches no file.
-    BinaryWriter out;
-    if (!Encode(out, name)) return false;
-    result = SafeFileWriter::WriteFile(name, out.Bytes(), error);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Error[%s] File[%s]>", e.what(), name);
-    return false;
-  }
-  switch (result) {
-    case SafeFileWriter::Result::Ok:
-      return true;
-    case SafeFileWriter::Result::OpenFailed:
-      Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Can't open file. File[%s]>", name);
-      return false;
-    case SafeFileWriter::Result::WriteFailed:
-      break;
-  }
-  Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Error[%s] File[%s]>", error.c_str(), name);
-  return false;
+  // A block that fails touches no file either.
+  return DocumentImage::Save("CSGNXFile", name, [&](BinaryWriter& out) { return Encode(out, name); });
 }
 
 }  // namespace ctyx

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "files/BinaryReader.h"
-#include "files/SafeFileWriter.h"
+#include "files/DocumentImage.h"
 #include "foundation/Logger.h"
 
 namespace ctyx {
@@ -13,6 +13,16 @@ namespace ctyx {
 namespace {
 constexpr std::uint8_t kVersion[4] = {0x05, 0x00, 0x03, 0x1F};
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
+
+// The header, then the record.
+DocumentImage::Encoder ImageOf(const tagSingleSettingHeader& header, const void* record,
+                               std::size_t recordSize) {
+  return [&header, record, recordSize](BinaryWriter& out) {
+    out.WriteRecord(header);
+    out.Write(record, recordSize);
+    return true;
+  };
+}
 }  // namespace
 
 void SingleSettingImage::InitHeader(tagSingleSettingHeader& header, const char (&fileId)[16]) {
@@ -26,12 +36,7 @@ bool SingleSettingImage::Load(const char* path, const Names& names, const char (
                               tagSingleSettingHeader& header, void* record, std::size_t recordSize) {
   const char* name = Text(path);
   std::vector<std::uint8_t> bytes;
-  try {
-    bytes = BinaryReader::ReadFile(name);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<%s::Load> <Error[%s] File[%s]>", names.className, e.what(), name);
-    return false;
-  }
+  if (!DocumentImage::Read(names.className, name, bytes)) return false;
   return LoadFromMemory(bytes.data(), bytes.size(), name, names, fileId, header, record, recordSize);
 }
 
@@ -75,45 +80,14 @@ bool SingleSettingImage::IsValidFormat(const Names& names, const tagSingleSettin
 bool SingleSettingImage::SaveToMemory(std::vector<std::uint8_t>& bytes, const Names& names,
                                       const tagSingleSettingHeader& header, const void* record,
                                       std::size_t recordSize) {
-  if (!IsValidFormat(names, header)) return false;
-  try {
-    BinaryWriter out;
-    out.WriteRecord(header);
-    out.Write(record, recordSize);
-    bytes = out.Bytes();
-    return true;
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<%s::Save> <Error[%s] File[%s]>", names.className, e.what(), "");
-    return false;
-  }
+  return IsValidFormat(names, header) &&
+         DocumentImage::Encode(names.className, ImageOf(header, record, recordSize), bytes);
 }
 
 bool SingleSettingImage::Save(const char* path, const Names& names, const tagSingleSettingHeader& header,
                               const void* record, std::size_t recordSize) {
-  const char* name = Text(path);
-  if (!IsValidFormat(names, header)) return false;
-  std::string error;
-  SafeFileWriter::Result result;
-  try {
-    BinaryWriter out;
-    out.WriteRecord(header);
-    out.Write(record, recordSize);
-    result = SafeFileWriter::WriteFile(name, out.Bytes(), error);
-  } catch (const std::exception& e) {
-    Logger::Log0(Logger::ERROR, "<%s::Save> <Error[%s] File[%s]>", names.className, e.what(), name);
-    return false;
-  }
-  switch (result) {
-    case SafeFileWriter::Result::Ok:
-      return true;
-    case SafeFileWriter::Result::OpenFailed:
-      Logger::Log0(Logger::ERROR, "<%s::Save> <Can't open file. File[%s]>", names.className, name);
-      return false;
-    case SafeFileWriter::Result::WriteFailed:
-      break;
-  }
-  Logger::Log0(Logger::ERROR, "<%s::Save> <Error[%s] File[%s]>", names.className, error.c_str(), name);
-  return false;
+  return IsValidFormat(names, header) &&
+         DocumentImage::Save(names.className, Text(path), ImageOf(header, record, recordSize));
 }
 
 }  // namespace ctyx
