@@ -116,6 +116,9 @@ bool PollingWorker::TryToOpenSocket() {
   const bool opened = connection_.Open(ipAddress_.c_str(), port, timeout);
   if (opened) {
     connectionOpen_.store(true);
+    // A reconnect asked for while this connection was being made is met by
+    // it; kept, it would reopen the next closed connection unasked.
+    reconnectRequested_.store(false);
     Logger::Log2(Logger::INFO_, "<PollingWorker::TryToOpenSocket> <Connect device(%s:%u)>",
                  ipAddress_.c_str(), static_cast<unsigned>(port));
   }

@@ -354,6 +354,34 @@ TEST_F(PollingWorkerTest, ComesBackAliveAfterTryToReconnectAndPollsAsAFirstPollA
   EXPECT_TRUE(worker.GetDevice()->IsAlive());
 }
 
+TEST_F(PollingWorkerTest, AReconnectRequestMetByTheConnectionInProgressIsNotKeptForALaterClose) {
+  // The connection request is answered late, so the request below comes
+  // while the worker is still connecting; the connection it gets meets it.
+  CPollingConfig::GetInstance().SetWaitResponseTimeout(DT_GNX, 400);
+  device_.AddFault(Match::Udp(CommandHelper::kConnectionRequest), Fault::Late(150));
+  TestWorker& worker = MakeWorker();
+  worker.SetAlwaysPolling(true);
+  ASSERT_TRUE(worker.Start(&callback_));
+  ASSERT_TRUE(device_.WaitForCount(Match::Udp(CommandHelper::kConnectionRequest), 1, 2000));
+  ASSERT_FALSE(worker.IsConnectionOpen());
+  EXPECT_TRUE(worker.TryToReconnect());
+  ASSERT_TRUE(callback_.WaitFor(Report::kFirstPolling, 1, 3000));
+
+  // Closed after three failed polls: left alone until asked again.
+  device_.AddFault(Match::TcpRead(kStatusRead), Fault::Close(), 0, 0);
+  ASSERT_TRUE(callback_.WaitFor(Report::kDeadOrAlive, 1, 3000));
+  ASSERT_FALSE(worker.IsConnectionOpen());
+  std::this_thread::sleep_for(std::chrono::milliseconds(kIntervalMs * 6));
+  EXPECT_EQ(device_.Count(Match::Udp(CommandHelper::kConnectionRequest)), 1u);
+  EXPECT_EQ(callback_.Count(Report::kDeadOrAlive), 1u);
+  EXPECT_FALSE(worker.IsConnectionOpen());
+
+  device_.ClearFaults();
+  ASSERT_TRUE(worker.TryToReconnect());
+  EXPECT_TRUE(callback_.WaitFor(Report::kFirstPolling, 2, 3000));
+  EXPECT_EQ(device_.Count(Match::Udp(CommandHelper::kConnectionRequest)), 2u);
+}
+
 TEST_F(PollingWorkerTest, FirstConnectionFailureReportsDeadUnreportedAndCommandsWaitInTheQueue) {
   ASSERT_TRUE(device_.SetListening(false));
   PollingTimings::Scope shortWait{PollingTimings{150, 10, 1, 3}};
