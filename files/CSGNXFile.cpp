@@ -6,21 +6,16 @@
 #include <string>
 
 #include "files/DocumentImage.h"
+#include "files/SingleSettingImage.h"
 #include "foundation/Logger.h"
 
 namespace ctyx {
 
 namespace {
-constexpr std::uint8_t kVersion[4] = {0x05, 0x00, 0x03, 0x1F};
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
 }  // namespace
 
-CSGNXFile::CSGNXFile(const char (&fileId)[16]) {
-  std::memset(&m_header, 0, sizeof m_header);
-  std::memcpy(m_header.FileID, fileId, sizeof m_header.FileID);
-  m_header.Count = 1;
-  std::memcpy(m_header.Version, kVersion, sizeof kVersion);
-}
+CSGNXFile::CSGNXFile(const char (&fileId)[16]) { SingleSettingImage::InitHeader(m_header, fileId); }
 
 CSGNXFile::CSGNXFile(const CSGNXFile& other) : m_header(other.m_header) {
   try {
