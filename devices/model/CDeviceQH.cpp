@@ -1,26 +1,10 @@
 #include "devices/model/CDeviceQH.h"
 
-#include <cstring>
 #include <string>
 
 #include "devices/model/ModifiedInfoMask.h"
-#include "foundation/Logger.h"
 
 namespace ctyx {
-
-namespace {
-
-// A reply payload as text: up to the first NUL, trailing blanks dropped.
-std::string ReplyText(const std::uint8_t* data, std::uint32_t size) {
-  const void* nul = std::memchr(data, 0, size);
-  std::string text(
-      reinterpret_cast<const char*>(data),
-      nul != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-}  // namespace
 
 CDeviceQH::CDeviceQH() : CTyxDevice(DT_QH) {
   for (int i = 0; i < kSlotCount; ++i) m_slots.push_back(std::make_unique<CQHSlotStatus>(i));
@@ -112,20 +96,6 @@ void CDeviceQH::CopyContentsFrom(const CTyxDevice* source) {
   CopyRecordsFrom(*static_cast<const CDeviceQH*>(source));
 }
 
-bool CDeviceQH::OnConnectionRequest() {
-  // Any answer will do, a refusal included.
-  switch (RunConnectionSequence(false, false)) {
-    case ConnectionResult::kOk:
-      Logger::Log2(Logger::INFO_, "<CDeviceQH::OnConnectionRequest> <OK>");
-      return true;
-    case ConnectionResult::kOpenFailed:
-      Logger::Log0(Logger::ERROR, "<CDeviceQH::OnConnectionRequest> <Failed to open socket.>");
-      return false;
-    default:
-      Logger::Log0(Logger::ERROR,
-                   "<CDeviceQH::OnConnectionRequest> <Failed to send command[CONNECTION REQUEST].>");
-      return false;
-  }
-}
+bool CDeviceQH::OnConnectionRequest() { return RequestConnectionTakingAnyAnswer("CDeviceQH"); }
 
 }  // namespace ctyx

@@ -340,20 +340,6 @@ void CDeviceZQ::CopyContentsFrom(const CTyxDevice* source) {
 
 // --- Connection ----------------------------------------------------------------
 
-bool CDeviceZQ::OnConnectionRequest() {
-  // Any answer will do, a refusal included.
-  switch (RunConnectionSequence(false, false)) {
-    case ConnectionResult::kOk:
-      Logger::Log2(Logger::INFO_, "<CDeviceZQ::OnConnectionRequest> <OK>");
-      return true;
-    case ConnectionResult::kOpenFailed:
-      Logger::Log0(Logger::ERROR, "<CDeviceZQ::OnConnectionRequest> <Failed to open socket.>");
-      return false;
-    default:
-      Logger::Log0(Logger::ERROR,
-                   "<CDeviceZQ::OnConnectionRequest> <Failed to send command[CONNECTION REQUEST].>");
-      return false;
-  }
-}
+bool CDeviceZQ::OnConnectionRequest() { return RequestConnectionTakingAnyAnswer("CDeviceZQ"); }
 
 }  // namespace ctyx

@@ -1,9 +1,6 @@
 #include "devices/model/CDeviceZSN.h"
 
-#include <cstring>
-
 #include "devices/model/ModifiedInfoMask.h"
-#include "foundation/Logger.h"
 
 namespace ctyx {
 
@@ -14,16 +11,6 @@ constexpr std::uint32_t kPackageVersionSize = 4;
 constexpr std::uint32_t kMainCPUVersionOffset = 4;
 constexpr std::uint32_t kRmCPUVersionOffset = 12;
 constexpr std::uint32_t kCPUVersionSize = 8;
-
-// A reply field as text: up to the first NUL, trailing blanks dropped.
-std::string ReplyText(const std::uint8_t* data, std::uint32_t size) {
-  const void* nul = std::memchr(data, 0, size);
-  std::string text(
-      reinterpret_cast<const char*>(data),
-      nul != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 }  // namespace
 
@@ -95,20 +82,6 @@ void CDeviceZSN::CopyContentsFrom(const CTyxDevice* source) {
   m_commonStatus = remote->m_commonStatus;
 }
 
-bool CDeviceZSN::OnConnectionRequest() {
-  // Any answer will do, a refusal included.
-  switch (RunConnectionSequence(false, false)) {
-    case ConnectionResult::kOk:
-      Logger::Log2(Logger::INFO_, "<CDeviceZSN::OnConnectionRequest> <OK>");
-      return true;
-    case ConnectionResult::kOpenFailed:
-      Logger::Log0(Logger::ERROR, "<CDeviceZSN::OnConnectionRequest> <Failed to open socket.>");
-      return false;
-    default:
-      Logger::Log0(Logger::ERROR,
-                   "<CDeviceZSN::OnConnectionRequest> <Failed to send command[CONNECTION REQUEST].>");
-      return false;
-  }
-}
+bool CDeviceZSN::OnConnectionRequest() { return RequestConnectionTakingAnyAnswer("CDeviceZSN"); }
 
 }  // namespace ctyx

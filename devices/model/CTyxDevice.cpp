@@ -1,5 +1,6 @@
 #include "devices/model/CTyxDevice.h"
 
+#include <cstring>
 #include <mutex>
 
 #include "devices/comm/CPollingConfig.h"
@@ -10,6 +11,7 @@
 #include "devices/model/CDeviceZSN.h"
 #include "devices/model/CTyxBuffer.h"
 #include "devices/model/ModifiedInfoMask.h"
+#include "foundation/Logger.h"
 #include "foundation/UDPSocket.h"
 #include "foundation/platform/Lock.h"
 
@@ -163,6 +165,30 @@ CTyxDevice::ConnectionResult CTyxDevice::RunConnectionSequence(bool preConnectio
   }
   socket.Close();
   return result;
+}
+
+bool CTyxDevice::RequestConnectionTakingAnyAnswer(const char* className) const {
+  switch (RunConnectionSequence(false, false)) {
+    case ConnectionResult::kOk:
+      Logger::Log2(Logger::INFO_, "<%s::OnConnectionRequest> <OK>", className);
+      return true;
+    case ConnectionResult::kOpenFailed:
+      Logger::Log0(Logger::ERROR, "<%s::OnConnectionRequest> <Failed to open socket.>", className);
+      return false;
+    default:
+      Logger::Log0(Logger::ERROR, "<%s::OnConnectionRequest> <Failed to send command[CONNECTION REQUEST].>",
+                   className);
+      return false;
+  }
+}
+
+std::string CTyxDevice::ReplyText(const std::uint8_t* data, std::uint32_t size) {
+  const void* nul = std::memchr(data, 0, size);
+  std::string text(
+      reinterpret_cast<const char*>(data),
+      nul != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - data) : size);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 }  // namespace ctyx

@@ -112,6 +112,12 @@ class TESSALY_API CTyxDevice {
   // ends the sequence at once: with failure when the acknowledgement is
   // required, otherwise with success.
   ConnectionResult RunConnectionSequence(bool preConnection, bool acknowledgementRequired) const;
+  // OnConnectionRequest of the kinds that take any answer, a refusal included:
+  // the sequence without pre-connection, its outcome logged as
+  // <className::OnConnectionRequest>.
+  bool RequestConnectionTakingAnyAnswer(const char* className) const;
+  // A reply field as text: up to the first NUL, trailing blanks dropped.
+  static std::string ReplyText(const std::uint8_t* data, std::uint32_t size);
   // Base part: attributes, handle, address, model and system version. The
   // kinds add their own parts when the source is of their kind. Copying an
   // object onto itself changes nothing.
