@@ -374,6 +374,21 @@ TEST(CGNF3FileTest, AHubsMountedReceiversBecomeRecordsItsSlotsNameThem) {
   EXPECT_TRUE(log.Contains("<CGNFFile::AddZQ> <Name[]>"));
 }
 
+TEST(CGNF3FileTest, AHubSlotNamesTheFirstReceiverRecordOfItsAddress) {
+  // A top-level receiver at the address of the hub's first slot comes first:
+  // the slot byte is the position of that earlier record.
+  CGNF3File f;
+  ASSERT_TRUE(f.AddGNX(
+      *MakeReceiver(ReceiverSample{
+          Model::GNX_K10, "10.0.2.11", 101, 7, "Top level", std::nullopt, {"", ""}, {"", ""}, std::nullopt}),
+      false));
+  ASSERT_TRUE(f.AddZQ(*tessaly::testing::SampleHub()));
+  ASSERT_EQ(f.GetGNX3s().size(), 3u);
+  EXPECT_EQ(f.GetGNX3s()[1]->Common.SUB_FLAG, 1);
+  EXPECT_EQ(Image(f.GetZQs()[0]->SLOT_GNX, 3), (Bytes{0, 255, 2}));
+  EXPECT_EQ(Saved(f), FileBuilder::Bytes("gnf3_hub_shared_address.gnf"));
+}
+
 TEST(CGNF3FileTest, HubSlotsWithoutAReceiverOrBeyondTheHubAreEmpty) {
   ctyx::CDeviceZQ hub;
   hub.SetModel(Model::ZQ_10);

@@ -255,15 +255,25 @@ class Workspace:
     def add_receiver(self, r, sub_flag=0):
         self.gnx.append(gnx_record(r, len(self.gnx), sub_flag, self.version))
 
+    def index_of_gnx(self, ip):
+        """Position of the first receiver record with that address; -1 for none."""
+        raw = ip_bytes(ip)
+        for i, rec in enumerate(self.gnx):
+            if rec[2:6] == raw:
+                return i
+        return -1
+
     def add_hub(self, hub):
-        """The mounted receivers first (SUB_FLAG 1), then the hub naming their positions."""
+        """The mounted receivers first (SUB_FLAG 1), then the hub naming, for each, the first receiver
+        record of its address (an earlier record of the same address wins over the one just added)."""
         positions = []
         for r in hub.slots[:3]:
             if r is None:
                 positions.append(255)
             else:
                 self.add_receiver(r, sub_flag=1)
-                positions.append(len(self.gnx) - 1)
+                index = self.index_of_gnx(r.ip)
+                positions.append(255 if index < 0 else index)
         positions += [255] * (3 - len(positions))
         self.zq.append(zq_record(hub, len(self.zq), positions))
 
@@ -386,6 +396,21 @@ def _gnf3_ncommon2():
     w.common = sample_common_parts()
     w.n_common = 2
     w.add_hub(sample_hub())
+    return w.image()
+
+
+def shared_address_receiver():
+    """A top-level receiver at the address of the sample hub's first slot."""
+    return Receiver(GNX_K10, "10.0.2.11", 101, 7, "Top level")
+
+
+@output("gnf3_hub_shared_address.gnf")
+def _gnf3_hub_shared_address():
+    """The hub's first slot names the earlier top-level record of its address, not its own record."""
+    w = Workspace(3)
+    w.add_receiver(shared_address_receiver())
+    w.add_hub(sample_hub())
+    assert w.zq[0][7:10] == bytes([0, 255, 2])
     return w.image()
 
 
