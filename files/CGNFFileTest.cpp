@@ -353,6 +353,21 @@ TEST(CGNFFileTest, SavingIntoAMissingFolderFailsWithoutAFile) {
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST(CGNFFileTest, AReadOnlyFileCannotBeOpenedAndIsNotReplaced) {
+  LogCapture log(2);
+  TempDir dir;
+  const std::string path = dir.File("kept.gnf");
+  FileBuilder::WriteFile(path, {7, 7, 7});
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  CGNF3File f;
+  EXPECT_FALSE(f.Save(path.c_str()));
+  EXPECT_TRUE(log.Contains("<CGNFFile::Save> <Can't open file. File[" + path + "]>"));
+  EXPECT_EQ(FileBuilder::ReadFile(path), (Bytes{7, 7, 7}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1);
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST(CGNFFileTest, ASaveReplacesAnExistingFileWhole) {
   TempDir dir;
   const std::string path = dir.File("w.gnf");

@@ -47,6 +47,31 @@ SafeFileWriter::Result SafeFileWriter::Open() {
     error_ = "cannot create file";
     return Result::OpenFailed;
   }
+  std::error_code ec;
+  // Saving through a link updates the file it names; the link stays.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path_, ec))) {
+    const std::filesystem::path resolved = std::filesystem::canonical(path_, ec);
+    if (!ec) path_ = resolved.string();
+  }
+  // A file that cannot be opened for writing is not replaced either: one with
+  // no write permission for anyone counts as read-only even for a privileged
+  // user, as a read-only document does elsewhere.
+  const std::filesystem::file_status target = std::filesystem::status(path_, ec);
+  if (!ec && std::filesystem::is_regular_file(target)) {
+    constexpr auto kWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                            std::filesystem::perms::others_write;
+    bool writable = (target.permissions() & kWrite) != std::filesystem::perms::none;
+    if (writable) {
+      // Append mode opens an existing file without changing it.
+      std::FILE* probe = std::fopen(path_.c_str(), "ab");
+      writable = probe != nullptr;
+      if (probe) std::fclose(probe);
+    }
+    if (!writable) {
+      error_ = "cannot open file";
+      return Result::OpenFailed;
+    }
+  }
   for (unsigned attempt = 0; attempt < 16; ++attempt) {
     std::string candidate = MakeTempName(path_);
     errno = 0;

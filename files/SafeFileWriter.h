@@ -17,7 +17,8 @@ class SafeFileWriter {
  public:
   enum class Result {
     Ok,
-    OpenFailed,   // no temporary could be created: the folder is missing or not writable
+    OpenFailed,   // no temporary could be created (the folder is missing or not writable), or the target is
+                  // read-only
     WriteFailed,  // writing, closing or the final rename failed
   };
 
@@ -26,7 +27,8 @@ class SafeFileWriter {
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-  // Creates the temporary beside the target.
+  // Creates the temporary beside the target (beside the file a link names).
+  // A target that exists but cannot be written fails as a missing folder does.
   Result Open();
   // Appends to the temporary; false once any write has failed.
   bool Write(const void* data, std::size_t size);

@@ -100,6 +100,35 @@ TEST_F(SafeFileWriterTest, ATargetWithTheLongestFileNameIsSaved) {
   }
 }
 
+TEST_F(SafeFileWriterTest, AReadOnlyTargetFailsToOpenAndStaysAsItWas) {
+  const fs::path target = dir_ / "doc.bin";
+  std::ofstream(target) << "protected";
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::string error;
+  EXPECT_EQ(SafeFileWriter::WriteFile(target.string(), {'n', 'e', 'w'}, error),
+            SafeFileWriter::Result::OpenFailed);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(Slurp(target), "protected");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(SafeFileWriterTest, SavingThroughALinkUpdatesTheFileItNamesAndKeepsTheLink) {
+  fs::create_directory(dir_ / "real");
+  const fs::path real = dir_ / "real" / "doc.bin";
+  std::ofstream(real) << "old contents";
+  const fs::path link = dir_ / "link.bin";
+  fs::create_symlink(fs::path("real") / "doc.bin", link);
+  std::string error;
+  ASSERT_EQ(SafeFileWriter::WriteFile(link.string(), {'n', 'e', 'w'}, error), SafeFileWriter::Result::Ok)
+      << error;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Slurp(real), "new");
+  EXPECT_EQ(EntryCount(), 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 1);
+}
+
 TEST_F(SafeFileWriterTest, AFailedRenameRemovesOnlyTheTemporary) {
   // A folder in the target's place cannot be replaced by a file.
   const fs::path target = dir_ / "doc.bin";
