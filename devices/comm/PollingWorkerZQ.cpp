@@ -75,10 +75,11 @@ bool PollingWorkerZQ::Stop() {
 }
 
 void PollingWorkerZQ::SetAlwaysPolling(bool on) {
-  {
-    tyxglib::ScopedLock lock(childLock_);
-    for (const ChildWorker& child : children_) child->SetAlwaysPolling(on);
-  }
+  // The hub's own flag changes under the list lock too: a mount on the hub
+  // thread reads it there, and must not see the old mode after the children
+  // have been switched.
+  tyxglib::ScopedLock lock(childLock_);
+  for (const ChildWorker& child : children_) child->SetAlwaysPolling(on);
   PollingWorker::SetAlwaysPolling(on);
 }
 

@@ -72,7 +72,7 @@ class PollingWorkerZQ : public PollingWorker {
   // The hub's own thread first, so that no mount restarts a child after
   // it; then every child, outside the child-list lock.  True.
   bool Stop() override;
-  // Every child, then the hub itself.
+  // Every child, then the hub itself, all under the child-list lock.
   void SetAlwaysPolling(bool on) override;
 
   // The child worker of that receiver handle, or null.  The share keeps the

@@ -205,6 +205,37 @@ TEST_F(PollingWorkerZQTest, ChildrenInheritAlwaysPollingAtMountAndWhenItIsSwitch
   EXPECT_FALSE(ChildAt(1)->IsAlwaysPolling());
 }
 
+// The switch and the mounts of the hub thread take turns on the child list,
+// so a child mounted while the hub is switched never keeps the old mode.
+TEST_F(PollingWorkerZQTest, AlwaysPollingSwitchedWhileTheHubMountsReachesEveryChild) {
+  CPollingConfig::GetInstance().SetStatusPollingInterval(DT_ZQ, 1);
+  hub_.SetSlots({In(0), In(1), In(2)});
+  worker_->SetAlwaysPolling(true);
+  ASSERT_TRUE(worker_->Start(&recorder_));
+  ASSERT_TRUE(Eventually([&] { return ChildrenPolling({0, 1, 2}); }));
+  std::atomic<bool> done{false};
+  std::thread requester([&] {
+    while (!done.load()) {
+      worker_->SetReceiverInfoRequested();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    const std::size_t reads = hub_.Count(Match::TcpRead(SimHub::kReadSlots));
+    worker_->SetAlwaysPolling(true);
+    // Mounting again, in always-polling mode.
+    ASSERT_TRUE(hub_.WaitForCount(Match::TcpRead(SimHub::kReadSlots), reads + 2, kWaitMs));
+    worker_->SetAlwaysPolling(false);
+    // The poll in progress ends; without always polling no other follows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const auto& child : worker_->GetChildWorkers()) {
+      ASSERT_FALSE(child->IsAlwaysPolling()) << "switch " << i << " child " << child->GetIPAddress();
+    }
+  }
+  done.store(true);
+  requester.join();
+}
+
 TEST_F(PollingWorkerZQTest, SlotRebuildKeepsTheWorkerOfAReceiverThatStaysAndDropsTheOneThatLeft) {
   LogCapture log(1);
   hub_.SetSlots({In(0), In(1), Empty()});
