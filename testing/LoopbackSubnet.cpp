@@ -1,11 +1,11 @@
 #include "testing/LoopbackSubnet.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <tuple>
 
-#include "testing/SimDevice.h"
+#include "foundation/platform/Socket.h"
 
 namespace sim {
 
@@ -54,28 +54,13 @@ LoopbackSubnet::LoopbackSubnet() {
   std::tie(a_, b_) = SegmentForIndex(first);
 }
 
-LoopbackSubnet::~LoopbackSubnet() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  poller_.Wake();
-  if (thread_.joinable()) thread_.join();
-}
+LoopbackSubnet::~LoopbackSubnet() = default;
 
 bool LoopbackSubnet::Claim(std::uint8_t a, std::uint8_t b) {
-  const std::uint32_t broadcast = tyxglib::MakeIPv4(127, a, b, 255);
-  for (int i = 0; i < 4; ++i) {
-    if (sockets_[i].Create(tyxglib::SocketKind::kUdp) != 0 ||
-        sockets_[i].Bind(tyxglib::SocketAddress{broadcast, kDiscoveryPorts[i]}) != 0) {
-      for (auto& s : sockets_) s.Close();
-      return false;
-    }
-  }
   a_ = a;
   b_ = b;
-  bound_ = true;
-  return true;
+  bound_ = relay_.Start(BroadcastAddress());
+  return bound_;
 }
 
 std::string LoopbackSubnet::Address(std::uint8_t host) const {
@@ -95,40 +80,8 @@ bool LoopbackSubnet::Contains(const std::string& address) const {
   return (value & 0x00FFFFFFu) == tyxglib::MakeIPv4(127, a_, b_, 0);
 }
 
-void LoopbackSubnet::Attach(SimDevice* device) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (std::find(devices_.begin(), devices_.end(), device) == devices_.end()) devices_.push_back(device);
-  if (bound_ && !thread_.joinable()) thread_ = std::thread([this] { Run(); });
-}
+void LoopbackSubnet::Attach(SimDevice* device) { relay_.Attach(device); }
 
-void LoopbackSubnet::Detach(SimDevice* device) {
-  // Deliveries happen under the lock, so none reaches the device after this.
-  std::lock_guard<std::mutex> lock(mutex_);
-  devices_.erase(std::remove(devices_.begin(), devices_.end(), device), devices_.end());
-}
-
-void LoopbackSubnet::Run() {
-  const tyxglib::Socket* sockets[4] = {&sockets_[0], &sockets_[1], &sockets_[2], &sockets_[3]};
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (stop_) return;
-    }
-    bool ready[4] = {};
-    if (poller_.Wait(sockets, 4, 0xFFFFFFFFu, ready) != 0) continue;
-    for (int i = 0; i < 4; ++i) {
-      if (!ready[i]) continue;
-      std::uint8_t buffer[2048];
-      std::size_t received = 0;
-      tyxglib::SocketAddress from;
-      if (sockets_[i].ReceiveFrom(buffer, sizeof buffer, received, &from) != 0) continue;
-      const Bytes datagram(buffer, buffer + received);
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (SimDevice* device : devices_) {
-        if (device->GetUdpPort() == kDiscoveryPorts[i]) device->PostBroadcast(datagram, from);
-      }
-    }
-  }
-}
+void LoopbackSubnet::Detach(SimDevice* device) { relay_.Detach(device); }
 
 }  // namespace sim

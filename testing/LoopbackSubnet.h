@@ -5,19 +5,17 @@
 // running side by side each take their own segment: a and b come from the
 // process id, and the segment is claimed by binding its broadcast address
 // 127.a.b.255 on the four discovery ports (a segment that another process
-// holds is skipped).  Datagrams that the engine broadcasts to the segment
-// are handed to every simulated device of that port's kind attached to it.
+// holds is skipped).  A broadcast relay hands the datagrams that the engine
+// broadcasts to the segment to every simulated device of that port's kind
+// attached to it.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
-#include <vector>
 
-#include "foundation/platform/Socket.h"
+#include "testing/SimBroadcastRelay.h"
 
 namespace sim {
 
@@ -60,21 +58,14 @@ class LoopbackSubnet {
  private:
   LoopbackSubnet();
   bool Claim(std::uint8_t a, std::uint8_t b);
-  void Run();
 
   std::uint8_t a_ = 0;
   std::uint8_t b_ = 0;
   bool bound_ = false;
-  tyxglib::Socket sockets_[4];
+  SimBroadcastRelay relay_;
 
-  std::mutex mutex_;
-  std::condition_variable idle_;
-  std::vector<SimDevice*> devices_;
-  int delivering_ = 0;  // deliveries in progress outside the lock
+  std::mutex mutex_;  // nextHost_
   std::uint8_t nextHost_ = kFirstHost;
-  std::thread thread_;
-  bool stop_ = false;
-  tyxglib::SocketPoller poller_;
 };
 
 }  // namespace sim
