@@ -890,7 +890,9 @@ TEST_F(PollerTest, ReceiverInformationIsRequestedFromHubsOnly) {
   EXPECT_TRUE(log.Contains("<Poller::zq_TryToPollingReceiverInfo> <Not found worker[0x00005101]>"));
   // The hub polls once only without always polling: switch it on to see the read.
   EXPECT_TRUE(poller_.zq_TryToPollingReceiverInfo(kHub));
-  EXPECT_TRUE(HubWorker()->IsReceiverInfoRequested());
+  const auto hub = HubWorker();
+  ASSERT_NE(hub, nullptr);
+  EXPECT_TRUE(hub->IsReceiverInfoRequested());
   ASSERT_TRUE(poller_.AlwaysPolling(kHub, true));
   EXPECT_TRUE(hub_.WaitForCount(Match::TcpRead(SimHub::kReadSlots), 1, kWaitMs));
 }
