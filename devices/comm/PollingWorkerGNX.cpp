@@ -120,6 +120,10 @@ void PollingWorkerGNX::OnStRFValueCalculated(CDeviceGNX* device, Channel channel
 // Polling, on the worker thread.
 
 bool PollingWorkerGNX::OnPolling(std::uint64_t pollCounter) {
+  // What a failed poll left in the copy was never reported, and the copy no
+  // longer differs from what this poll reads: it goes out with this one.
+  AddModifiedMask(unreportedMask_);
+  unreportedMask_ = 0;
   bool ok = false;
   if (pollCounter == 0) {
     ok = OnPollingBasicInfo() && GetCurrentStatus();
@@ -137,6 +141,7 @@ bool PollingWorkerGNX::OnPolling(std::uint64_t pollCounter) {
     }
   }
   if (!ok) {
+    unreportedMask_ = GetModifiedMask();
     Logger::Log0(Logger::ERROR, "<PollingWorkerGNX::OnPolling> <IP[%s]>", GetIPAddress().c_str());
     // The windows in progress end here: a later sample, after the connection
     // came back, must not finish them and stamp them with its own time.
@@ -155,20 +160,20 @@ bool PollingWorkerGNX::Read(std::uint8_t command, Channel ch, std::uint16_t expe
 
 bool PollingWorkerGNX::OnPollingBasicInfo() {
   Logger::Log2(Logger::INFO_, "<PollingWorkerGNX::OnPollingBasicInfo> <%s>", GetIPAddress().c_str());
-  bool changed = false;
-
+  // Each change is marked as soon as the copy takes it: a later read that
+  // fails must not leave it unreported.
   Model model = Model::Unknown;
   if (!GetModelCode(model)) return false;
   if (model != gnx_->GetModel()) {
     gnx_->SetModel(model);
-    changed = true;
+    AddModifiedMask(MIM_BasicInfo);
   }
 
   std::string version;
   if (!GetSystemVersion(version)) return false;
   if (version != gnx_->GetSystemVersion()) {
     gnx_->SetSystemVersion(version.c_str());
-    changed = true;
+    AddModifiedMask(MIM_BasicInfo);
   }
 
   Destination destination = Destination::Unknown;
@@ -177,7 +182,7 @@ bool PollingWorkerGNX::OnPollingBasicInfo() {
 
   bool samplesChanged = false;
   ReadDelaySamples(gnx_->GetModel(), samplesChanged);
-  if (changed || samplesChanged) AddModifiedMask(MIM_BasicInfo);
+  if (samplesChanged) AddModifiedMask(MIM_BasicInfo);
   SetLastBasicInfoTime();
   return true;
 }

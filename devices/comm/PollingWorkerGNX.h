@@ -199,6 +199,8 @@ class PollingWorkerGNX : public PollingWorker,
 
   CDeviceGNX* const gnx_;
   std::atomic<bool> delaySamplesStale_{false};
+  // Worker thread: the bits of a failed poll, reported with the next one.
+  std::uint32_t unreportedMask_ = 0;
   StRFValueCalculator rfCalculator1_;
   StRFValueCalculator rfCalculator2_;
 };

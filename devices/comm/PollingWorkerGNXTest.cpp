@@ -245,6 +245,32 @@ TEST_F(ReceiverWorkerTest, BasicInformationIsReadAgainOnlyOnceItsIntervalHasPass
   EXPECT_EQ(basic, 2u);  // the first poll's and the version change
 }
 
+// A change the copy took in a poll that then failed goes out with the next
+// successful poll: the copy no longer differs from what that poll reads.
+TEST_F(ReceiverWorkerTest, BasicInformationOfAFailedFirstPollIsReportedByTheNextOne) {
+  receiver_.AddFault(Match::TcpRead(kStatusRead), Fault::NoAnswer());
+  StartWorker(false);
+  worker_->Stop();
+  EXPECT_EQ(receiver_.Count(Match::TcpRead(PollingWorkerGNX::kReadModelCode)), 2u);
+  const auto reports = callback_->Devices();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].mask, MIM_BasicInfo | kAllStatusBits);
+  EXPECT_EQ(callback_->Stored()->GetSystemVersion(), "1.23");
+}
+
+TEST_F(ReceiverWorkerTest, ChangeTakenBeforeABasicInformationReadFailsIsStillReported) {
+  tyxglib::ManualClock& clock = UseManualClock();
+  CPollingConfig::GetInstance().Set(DT_GNX, CDevicePollingSetting(2, kIntervalMs, kTimeoutMs, 0));
+  StartWorker(true);
+  ASSERT_TRUE(WaitForStatusReads(3));
+  receiver_.SetBlock(SimReceiver::kVersion, {'1', '.', '3', '0', 0, 0, 0, 0});
+  receiver_.AddFault(Match::TcpRead(PollingWorkerGNX::kReadDestination), Fault::NoAnswer());
+  clock.AdvanceMilliseconds(2000);
+  ASSERT_TRUE(receiver_.WaitForCount(Match::TcpRead(PollingWorkerGNX::kReadDestination), 2, 3000));
+  EXPECT_TRUE(callback_->WaitUntil([&] { return callback_->Stored()->GetSystemVersion() == "1.30"; }))
+      << "the version read before the unanswered destination read";
+}
+
 // ---------------------------------------------------------------------------
 // Status forms.
 
@@ -447,6 +473,34 @@ TEST_F(ReceiverWorkerTest, FailedDelaySampleRereadIsTriedAgainAndUnchangedSample
   const auto reports = callback_->Devices();
   ASSERT_EQ(reports.size(), reportsBefore + 1);
   EXPECT_EQ(reports.back().mask, MIM_RxStatusCH2);
+  EXPECT_TRUE(callback_->DeadOrAlive().empty());
+}
+
+TEST_F(ReceiverWorkerTest, DelaySamplesReReadByAFailedPollAreReportedByTheNextOne) {
+  StartWorker(true);
+  ASSERT_TRUE(WaitForStatusReads(2));
+  // From here on the status read right after a delay-sample read gets a reply
+  // of a wrong size, once.
+  receiver_.On(sim::kRead, PollingWorkerGNX::kReadDelaySample, -1,
+               [](const sim::SimRequest& r, sim::SimState& s) {
+                 s.Block("break-next-status") = {1};
+                 return sim::SimReply::Ack(s.Block(SimReceiver::Delay(r.channel)));
+               });
+  receiver_.On(sim::kRead, kStatusRead, 0, [](const sim::SimRequest&, sim::SimState& s) {
+    if (!s.Block("break-next-status").empty()) {
+      s.Block("break-next-status").clear();
+      return sim::SimReply::Ack({0});
+    }
+    return sim::SimReply::Ack(SimReceiver::BuildStatus(s));
+  });
+  ASSERT_TRUE(worker_->cmd_CODEC_MODE(CH_1, CodecMode::MODE2));
+  EXPECT_TRUE(callback_->WaitUntil([&] {
+    const std::unique_ptr<CTyxDevice> stored = callback_->Stored();
+    const CDelaySample* sample = static_cast<CDeviceGNX&>(*stored).GetDelaySample(CH_Unspecified);
+    return sample != nullptr && sample->GetDigitalDelaySamples() == 0x140;
+  })) << "the new delay reached the stored receiver";
+  EXPECT_TRUE(
+      LoggedAs("<PollingWorkerGNX::GetCurrentStatus> <Invalid status data size[1bytes]>", 1, "WARN_"));
   EXPECT_TRUE(callback_->DeadOrAlive().empty());
 }
 
