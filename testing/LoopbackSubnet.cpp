@@ -1,11 +1,10 @@
 #include "testing/LoopbackSubnet.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <tuple>
 
 #include "foundation/platform/Socket.h"
+#include "testing/LoopbackTestAddress.h"
 
 namespace sim {
 
@@ -20,18 +19,7 @@ std::pair<std::uint8_t, std::uint8_t> SegmentForIndex(std::uint32_t index) {
 
 }  // namespace
 
-std::uint32_t LoopbackSubnet::CurrentProcessId() {
-  // /proc/self names the process; read through the standard library so the
-  // simulator needs no system header.
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self", error);
-  if (error) return 0;
-  try {
-    return static_cast<std::uint32_t>(std::stoul(self.filename().string()));
-  } catch (...) {
-    return 0;
-  }
-}
+std::uint32_t LoopbackSubnet::CurrentProcessId() { return tessaly::testing::TestProcessId(); }
 
 std::pair<std::uint8_t, std::uint8_t> LoopbackSubnet::SegmentForProcessId(std::uint32_t processId) {
   return SegmentForIndex(processId);

@@ -10,6 +10,8 @@
 
 namespace tessaly::testing {
 
+// /proc/self names the process; read through the standard library so that
+// tests and the simulator need no system header.  0 when it cannot be read.
 inline std::uint32_t TestProcessId() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self", error);
