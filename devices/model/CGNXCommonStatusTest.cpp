@@ -9,25 +9,23 @@
 #include "devices/model/CGNXCommonStatus.h"
 #include "devices/model/ModifiedDeviceInfo.h"
 #include "devices/model/StatusChangeTestHelper.h"
+#include "devices/model/StatusRecordTestHelper.h"
 
 namespace ctyx {
 namespace {
 
+using statustest::BitOf;
+using statustest::Bytes;
 using statustest::ChangeList;
 using statustest::Changes;
+using statustest::Get;
+using statustest::OneOf;
+using statustest::Text;
 
 constexpr const char* kPrefix = "/device/GNX/CommonStatus/";
 using Block = std::array<std::uint8_t, 134>;
 
-CGNXCommonStatus FromBytes(const Block& b) {
-  CGNXCommonStatus s;
-  EXPECT_TRUE(s.SetRawData(b.data(), 134));
-  return s;
-}
-
-std::vector<std::uint8_t> Bytes(const CGNXCommonStatus& s) {
-  return {s.GetRawData().raw, s.GetRawData().raw + 134};
-}
+CGNXCommonStatus FromBytes(const Block& b) { return statustest::FromBytes<CGNXCommonStatus>(b); }
 
 // Byte i holds i, except the two texts.
 Block IdentityBlock() {
@@ -97,32 +95,10 @@ TEST(CGNXCommonStatus, TextsStopAtNulAndDropTrailingSpaces) {
 }
 
 // One decoded getter swept over all 256 values of its byte.
-struct Sweep {
-  const char* name;
-  int offset;
-  std::function<unsigned(std::uint8_t)> expected;
-  std::function<unsigned(const CGNXCommonStatus&)> get;
-};
+using Sweep = statustest::Sweep<CGNXCommonStatus>;
 
-std::function<unsigned(std::uint8_t)> OneOf(std::vector<unsigned> codes, int shift = 0,
-                                            unsigned mask = 0xFF) {
-  return [=](std::uint8_t b) {
-    const unsigned v = (b >> shift) & mask;
-    for (unsigned c : codes) {
-      if (c == v) return v;
-    }
-    return 255u;
-  };
-}
 std::function<unsigned(std::uint8_t)> AsIs() {
   return [](std::uint8_t b) { return unsigned{b}; };
-}
-std::function<unsigned(std::uint8_t)> BitOf(int bit) {
-  return [=](std::uint8_t b) { return (b >> bit) & 1u; };
-}
-template <typename R>
-std::function<unsigned(const CGNXCommonStatus&)> Get(R (CGNXCommonStatus::*getter)() const) {
-  return [=](const CGNXCommonStatus& s) { return static_cast<unsigned>((s.*getter)()); };
 }
 
 TEST(CGNXCommonStatus, DecodedGettersReturnTheirCodeOr255ForEveryByte) {
@@ -161,14 +137,7 @@ TEST(CGNXCommonStatus, DecodedGettersReturnTheirCodeOr255ForEveryByte) {
       {"get_AUTO_FREQ_CHANGE_SETUP", 117, OneOf({0, 1, 2, 3}), Get(&S::get_AUTO_FREQ_CHANGE_SETUP)},
       {"get_DANTE_ID_MODE", 118, OneOf({0}), Get(&S::get_DANTE_ID_MODE)},
   };
-  for (const Sweep& sweep : sweeps) {
-    for (unsigned v = 0; v < 256; ++v) {
-      Block b{};
-      b[sweep.offset] = static_cast<std::uint8_t>(v);
-      const auto b8 = static_cast<std::uint8_t>(v);
-      ASSERT_EQ(sweep.get(FromBytes(b)), sweep.expected(b8)) << sweep.name << " byte " << v;
-    }
-  }
+  statustest::ExpectSweeps<Block>(sweeps);
 }
 
 TEST(CGNXCommonStatus, LegacyBlockIsWidenedWithAntennaAttenuationsMovedAndTheRest0xFF) {
@@ -308,12 +277,6 @@ struct ChangeCase {
   const char* value;
 };
 
-std::vector<std::uint8_t> Str(const char* t, std::size_t width) {
-  std::vector<std::uint8_t> v(width, ' ');
-  for (std::size_t i = 0; i < width && t[i] != '\0'; ++i) v[i] = static_cast<std::uint8_t>(t[i]);
-  return v;
-}
-
 TEST(CGNXCommonStatus, UpdateFromReportsEachChangedFieldUnderItsPathAndType) {
   const ChangeCase cases[] = {
       {0, {7}, "COMMON_ALERT", "u8:7"},
@@ -324,7 +287,7 @@ TEST(CGNXCommonStatus, UpdateFromReportsEachChangedFieldUnderItsPathAndType) {
       {5, {2}, "ANT_DC_OUT", "u8:2"},
       {6, {53}, "BAND_CODE", "u8:53"},
       {7, {1}, "DELAY_ADJUST", "u8:1"},
-      {8, Str("Stage Left", 16), "RECEIVER_NAME", "s:Stage Left"},
+      {8, Text("Stage Left", 16), "RECEIVER_NAME", "s:Stage Left"},
       {23, {'Z'}, "RECEIVER_NAME", "s"},  // name bytes still start with NUL: an empty text
       {24, {1}, "AFS/RF_low", "u8:1"},
       {25, {1}, "AFS/RF_over", "u8:1"},
@@ -338,7 +301,7 @@ TEST(CGNXCommonStatus, UpdateFromReportsEachChangedFieldUnderItsPathAndType) {
       {45, {55}, "BAND_BLOCK_CODE", "u8:55"},
       {46, {3}, "POWER_SW_STATE", "u8:3"},
       {47, {2}, "QL_SENSITIVITY", "u8:2"},
-      {48, Str("dante-1", 32), "DANTE_ID", "s:dante-1"},
+      {48, Text("dante-1", 32), "DANTE_ID", "s:dante-1"},
       {48, {0xFF, 'X'}, "DANTE_ID", "s"},
       {82, {1}, "ANT_ATT[3]", "u8:1"},
       {83, {2}, "ANT_ATT[4]", "u8:2"},

@@ -9,30 +9,22 @@
 #include "devices/model/CGNXMetaData.h"
 #include "devices/model/ModifiedDeviceInfo.h"
 #include "devices/model/StatusChangeTestHelper.h"
+#include "devices/model/StatusRecordTestHelper.h"
 
 namespace ctyx {
 namespace {
 
+using statustest::Bits;
+using statustest::Bytes;
 using statustest::ChangeList;
 using statustest::Changes;
+using statustest::Get;
+using statustest::OneOf;
+using statustest::Text;
 
 using Block = std::array<std::uint8_t, 44>;
 
-CGNXMetaData FromBytes(const Block& b) {
-  CGNXMetaData s;
-  EXPECT_TRUE(s.SetRawData(b.data(), 44));
-  return s;
-}
-
-std::vector<std::uint8_t> Bytes(const CGNXMetaData& s) {
-  return {s.GetRawData().raw, s.GetRawData().raw + 44};
-}
-
-std::vector<std::uint8_t> Text(const char* t, std::size_t width) {
-  std::vector<std::uint8_t> v(width, ' ');
-  for (std::size_t i = 0; i < width && t[i] != '\0'; ++i) v[i] = static_cast<std::uint8_t>(t[i]);
-  return v;
-}
+CGNXMetaData FromBytes(const Block& b) { return statustest::FromBytes<CGNXMetaData>(b); }
 
 TEST(CGNXMetaData, DefaultIsVersionOneAllZero) {
   CGNXMetaData s;
@@ -66,30 +58,7 @@ TEST(CGNXMetaData, PatternedBlockReadsEveryPlainGetter) {
   EXPECT_FALSE(s.IsMetaSync());                     // 43
 }
 
-struct Sweep {
-  const char* name;
-  int offset;
-  std::function<unsigned(std::uint8_t)> expected;
-  std::function<unsigned(const CGNXMetaData&)> get;
-};
-
-std::function<unsigned(std::uint8_t)> OneOf(std::vector<unsigned> codes, int shift, unsigned mask,
-                                            unsigned otherwise = 255) {
-  return [=](std::uint8_t b) {
-    const unsigned v = (b >> shift) & mask;
-    for (unsigned c : codes) {
-      if (c == v) return v;
-    }
-    return otherwise;
-  };
-}
-std::function<unsigned(std::uint8_t)> Bits(int shift, unsigned mask) {
-  return [=](std::uint8_t b) { return (b >> shift) & mask; };
-}
-template <typename R>
-std::function<unsigned(const CGNXMetaData&)> Get(R (CGNXMetaData::*getter)() const) {
-  return [=](const CGNXMetaData& s) { return static_cast<unsigned>((s.*getter)()); };
-}
+using Sweep = statustest::Sweep<CGNXMetaData>;
 
 TEST(CGNXMetaData, DecodedGettersFollowTheirRuleForEveryByte) {
   using S = CGNXMetaData;
@@ -126,14 +95,7 @@ TEST(CGNXMetaData, DecodedGettersFollowTheirRuleForEveryByte) {
       {"GetPowerSave", 42, OneOf({0, 1, 3}, 0, 0xFF), Get(&S::GetPowerSave)},
       {"IsMetaSync", 43, [](std::uint8_t b) { return b == 1 ? 1u : 0u; }, Get(&S::IsMetaSync)},
   };
-  for (const Sweep& sweep : sweeps) {
-    for (unsigned v = 0; v < 256; ++v) {
-      Block b{};
-      b[sweep.offset] = static_cast<std::uint8_t>(v);
-      ASSERT_EQ(sweep.get(FromBytes(b)), sweep.expected(static_cast<std::uint8_t>(v)))
-          << sweep.name << " byte " << v;
-    }
-  }
+  statustest::ExpectSweeps<Block>(sweeps);
 }
 
 TEST(CGNXMetaData, RfPowerFieldEncodesModeAndTenBitValue) {

@@ -9,24 +9,19 @@
 #include "devices/model/CGNXRmStatus.h"
 #include "devices/model/ModifiedDeviceInfo.h"
 #include "devices/model/StatusChangeTestHelper.h"
+#include "devices/model/StatusRecordTestHelper.h"
 
 namespace ctyx {
 namespace {
 
+using statustest::Bytes;
 using statustest::ChangeList;
 using statustest::Changes;
+using statustest::Get;
 
 using Block = std::array<std::uint8_t, 26>;
 
-CGNXRmStatus FromBytes(const Block& b) {
-  CGNXRmStatus s;
-  EXPECT_TRUE(s.SetRawData(b.data(), 26));
-  return s;
-}
-
-std::vector<std::uint8_t> Bytes(const CGNXRmStatus& s) {
-  return {s.GetRawData().raw, s.GetRawData().raw + 26};
-}
+CGNXRmStatus FromBytes(const Block& b) { return statustest::FromBytes<CGNXRmStatus>(b); }
 
 TEST(CGNXRmStatus, DefaultIsVersionTwoWithLinkLost) {
   CGNXRmStatus s;
@@ -63,17 +58,7 @@ TEST(CGNXRmStatus, PatternedBlockReadsEveryGetter) {
   EXPECT_EQ(s.get_LINK_ZSN_VERSION(), 25);
 }
 
-struct Sweep {
-  const char* name;
-  int offset;
-  std::function<unsigned(std::uint8_t)> expected;
-  std::function<unsigned(const CGNXRmStatus&)> get;
-};
-
-template <typename R>
-std::function<unsigned(const CGNXRmStatus&)> Get(R (CGNXRmStatus::*getter)() const) {
-  return [=](const CGNXRmStatus& s) { return static_cast<unsigned>((s.*getter)()); };
-}
+using Sweep = statustest::Sweep<CGNXRmStatus>;
 
 TEST(CGNXRmStatus, DecodedGettersFollowTheirRuleForEveryByte) {
   using S = CGNXRmStatus;
@@ -93,14 +78,7 @@ TEST(CGNXRmStatus, DecodedGettersFollowTheirRuleForEveryByte) {
        },
        Get(&S::GetBatteryStatus)},
   };
-  for (const Sweep& sweep : sweeps) {
-    for (unsigned v = 0; v < 256; ++v) {
-      Block b{};
-      b[sweep.offset] = static_cast<std::uint8_t>(v);
-      ASSERT_EQ(sweep.get(FromBytes(b)), sweep.expected(static_cast<std::uint8_t>(v)))
-          << sweep.name << " byte " << v;
-    }
-  }
+  statustest::ExpectSweeps<Block>(sweeps);
 }
 
 TEST(CGNXRmStatus, BatteryByteEdges) {

@@ -9,31 +9,22 @@
 #include "devices/model/CGNXRxStatus.h"
 #include "devices/model/ModifiedDeviceInfo.h"
 #include "devices/model/StatusChangeTestHelper.h"
+#include "devices/model/StatusRecordTestHelper.h"
 
 namespace ctyx {
 namespace {
 
+using statustest::BitOf;
+using statustest::Bytes;
 using statustest::ChangeList;
 using statustest::Changes;
+using statustest::Get;
+using statustest::Text;
 
 constexpr const char* kChannelPrefix = "/device/GNX/ChannelStatus[1]/";
 using Block = std::array<std::uint8_t, 63>;
 
-CGNXRxStatus FromBytes(const Block& b) {
-  CGNXRxStatus s;
-  EXPECT_TRUE(s.SetRawData(b.data(), 63));
-  return s;
-}
-
-std::vector<std::uint8_t> Bytes(const CGNXRxStatus& s) {
-  return {s.GetRawData().raw, s.GetRawData().raw + 63};
-}
-
-std::vector<std::uint8_t> Text(const char* t, std::size_t width) {
-  std::vector<std::uint8_t> v(width, ' ');
-  for (std::size_t i = 0; i < width && t[i] != '\0'; ++i) v[i] = static_cast<std::uint8_t>(t[i]);
-  return v;
-}
+CGNXRxStatus FromBytes(const Block& b) { return statustest::FromBytes<CGNXRxStatus>(b); }
 
 TEST(CGNXRxStatus, DefaultIsVersionTwoWithAudioLevelsAndOutputSettingPreset) {
   CGNXRxStatus s;
@@ -87,22 +78,10 @@ TEST(CGNXRxStatus, QlBytes01And02Read258) {
   EXPECT_EQ(FromBytes(b).get_QL(), 258);
 }
 
-struct Sweep {
-  const char* name;
-  int offset;
-  std::function<unsigned(std::uint8_t)> expected;
-  std::function<unsigned(const CGNXRxStatus&)> get;
-};
+using Sweep = statustest::Sweep<CGNXRxStatus>;
 
 std::function<unsigned(std::uint8_t)> Range(unsigned first, unsigned last) {
   return [=](std::uint8_t b) { return b >= first && b <= last ? unsigned{b} : 255u; };
-}
-std::function<unsigned(std::uint8_t)> BitOf(int bit) {
-  return [=](std::uint8_t b) { return (b >> bit) & 1u; };
-}
-template <typename R>
-std::function<unsigned(const CGNXRxStatus&)> Get(R (CGNXRxStatus::*getter)() const) {
-  return [=](const CGNXRxStatus& s) { return static_cast<unsigned>((s.*getter)()); };
 }
 
 TEST(CGNXRxStatus, DecodedGettersReturnTheirCodeOr255ForEveryByte) {
@@ -132,14 +111,7 @@ TEST(CGNXRxStatus, DecodedGettersReturnTheirCodeOr255ForEveryByte) {
       {"GetBandCode", 44, Range(0, 255), Get(&S::GetBandCode)},
       {"get_AUTO_FREQ_CHANGE_STATUS", 47, Range(0, 3), Get(&S::get_AUTO_FREQ_CHANGE_STATUS)},
   };
-  for (const Sweep& sweep : sweeps) {
-    for (unsigned v = 0; v < 256; ++v) {
-      Block b{};
-      b[sweep.offset] = static_cast<std::uint8_t>(v);
-      ASSERT_EQ(sweep.get(FromBytes(b)), sweep.expected(static_cast<std::uint8_t>(v)))
-          << sweep.name << " byte " << v;
-    }
-  }
+  statustest::ExpectSweeps<Block>(sweeps);
 }
 
 TEST(CGNXRxStatus, LegacyBlockIsWidenedAndKeepsTheTrailingBytes) {

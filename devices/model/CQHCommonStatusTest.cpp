@@ -8,10 +8,12 @@
 #include "devices/model/CQHCommonStatus.h"
 #include "devices/model/ModifiedDeviceInfo.h"
 #include "devices/model/StatusChangeTestHelper.h"
+#include "devices/model/StatusRecordTestHelper.h"
 
 namespace ctyx {
 namespace {
 
+using statustest::Bytes;
 using statustest::ChangeList;
 using statustest::Changes;
 
@@ -37,10 +39,6 @@ CQHCommonStatus Patterned() {
   const auto b = PatternedBytes();
   EXPECT_TRUE(s.SetRawData(b.data(), 64));
   return s;
-}
-
-std::vector<std::uint8_t> Bytes(const CQHCommonStatus& s) {
-  return {s.GetRawData().raw, s.GetRawData().raw + sizeof(tagQHCommonStatus)};
 }
 
 TEST(CQHCommonStatus, DefaultIsVersionOneAndAllZero) {

@@ -8,10 +8,12 @@
 #include "devices/model/CQHSlotStatus.h"
 #include "devices/model/ModifiedDeviceInfo.h"
 #include "devices/model/StatusChangeTestHelper.h"
+#include "devices/model/StatusRecordTestHelper.h"
 
 namespace ctyx {
 namespace {
 
+using statustest::Bytes;
 using statustest::ChangeList;
 using statustest::Changes;
 
@@ -37,10 +39,6 @@ CQHSlotStatus Patterned(std::int32_t slot = 0) {
   const auto b = PatternedBytes();
   EXPECT_TRUE(s.SetRawData(b.data(), 32));
   return s;
-}
-
-std::vector<std::uint8_t> Bytes(const CQHSlotStatus& s) {
-  return {s.GetRawData().raw, s.GetRawData().raw + sizeof(tagQHSlotStatus)};
 }
 
 TEST(CQHSlotStatus, DefaultHasNoSlotVersionOneAndAllZero) {

@@ -9,10 +9,12 @@
 #include "devices/model/CZQCommonStatus.h"
 #include "devices/model/ModifiedDeviceInfo.h"
 #include "devices/model/StatusChangeTestHelper.h"
+#include "devices/model/StatusRecordTestHelper.h"
 
 namespace ctyx {
 namespace {
 
+using statustest::Bytes;
 using statustest::ChangeList;
 using statustest::Changes;
 
@@ -45,10 +47,6 @@ CZQCommonStatus Patterned() {
   const auto b = PatternedBytes();
   EXPECT_TRUE(s.SetRawData(b.data(), static_cast<std::uint32_t>(b.size())));
   return s;
-}
-
-std::vector<std::uint8_t> Bytes(const CZQCommonStatus& s) {
-  return {s.GetRawData().raw, s.GetRawData().raw + sizeof(tagZQCommonStatus)};
 }
 
 TEST(CZQCommonStatus, DefaultIsVersionOneAndAllZero) {
