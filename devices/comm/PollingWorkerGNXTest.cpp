@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -657,6 +658,12 @@ TEST_F(ReceiverQueryTest, ClearScanResultDecodesTheChannelsFound) {
   EXPECT_EQ(group, 3);
   EXPECT_FALSE(cancelled);
   EXPECT_EQ(found, (std::vector<tagChannelScanClearScanResult>{{3, 42}, {7, 38}, {12, 51}}));
+  // The managed side reads the list as 3-byte entries: the channel number in
+  // the machine's byte order, unaligned, then the level.
+  ASSERT_EQ(sizeof(tagChannelScanClearScanResult), 3u);
+  Bytes image(found.size() * sizeof(tagChannelScanClearScanResult));
+  std::memcpy(image.data(), found.data(), image.size());
+  EXPECT_EQ(image, (Bytes{3, 0, 42, 7, 0, 38, 12, 0, 51}));
   const auto reads = receiver_.Requests(Match::TcpRead(37));
   ASSERT_EQ(reads.size(), 1u);
   EXPECT_EQ(reads[0].channel, 2);
