@@ -357,8 +357,8 @@ TEST_F(PollingWorkerTest, ComesBackAliveAfterTryToReconnectAndPollsAsAFirstPollA
 TEST_F(PollingWorkerTest, AReconnectRequestMetByTheConnectionInProgressIsNotKeptForALaterClose) {
   // The connection request is answered late, so the request below comes
   // while the worker is still connecting; the connection it gets meets it.
-  CPollingConfig::GetInstance().SetWaitResponseTimeout(DT_GNX, 400);
-  device_.AddFault(Match::Udp(CommandHelper::kConnectionRequest), Fault::Late(150));
+  CPollingConfig::GetInstance().SetWaitResponseTimeout(DT_GNX, 800);
+  device_.AddFault(Match::Udp(CommandHelper::kConnectionRequest), Fault::Late(300));
   TestWorker& worker = MakeWorker();
   worker.SetAlwaysPolling(true);
   ASSERT_TRUE(worker.Start(&callback_));
