@@ -135,9 +135,13 @@ std::vector<WriteRule> WriteRules() {
          if (p.size() == 8) {
            s.Block(R::SecureKey(ch)) = Bytes(p.begin() + 1, p.end());
            s.Block(R::SecureKeyStatus(ch)) = {0x00, 0x01};  // idle, got the key
+         } else if (p[0] == 2) {
+           s.Block(R::SecureKeyStatus(ch)) = {0x00, 0x03};  // idle, cancelled
          } else {
-           s.Block(R::SecureKeyStatus(ch)) = {0x00, static_cast<std::uint8_t>(p[0] == 2 ? 2 : 1)};
-           if (p[0] == 2) s.Block(R::Rx(ch))[kRxEncryption] = 3;
+           // 1: a key sent to the transmitter over the RF remote, 3: the
+           // same for AES-256; the channel then runs with it.
+           s.Block(R::SecureKeyStatus(ch)) = {0x00, 0x02};  // idle, transmitter set
+           s.Block(R::Rx(ch))[kRxEncryption] = p[0] == 3 ? 4 : 3;
          }
        }},
       {36, true, {1}, rx(kRxBalOut)},

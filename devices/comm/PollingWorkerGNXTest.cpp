@@ -885,6 +885,15 @@ TEST_F(ReceiverQueryTest, TransmitterActionsReportTheirProgressAfterTheCommand) 
   ASSERT_TRUE(worker.cmd_SECURE_KEY(CH_1, secret));
   ASSERT_TRUE(worker.get_SECURE_KEY_STATUS(CH_1, process, key));
   EXPECT_EQ(key, SecureKeyResult::GOT_KEY);
+  // The key over the RF remote: the first flag asks for AES-256, the second cancels.
+  ASSERT_TRUE(worker.cmd_SECURE_KEY(CH_2, true, false));
+  ASSERT_TRUE(worker.get_SECURE_KEY_STATUS(CH_2, process, key));
+  EXPECT_EQ(key, SecureKeyResult::SET_TX_TO_SECURE_KEY);
+  EXPECT_EQ(receiver_.GetBlock(SimReceiver::Rx(2))[layout::kRxEncryption], 4);
+  ASSERT_TRUE(worker.cmd_SECURE_KEY(CH_1, false, true));
+  ASSERT_TRUE(worker.get_SECURE_KEY_STATUS(CH_1, process, key));
+  EXPECT_EQ(key, SecureKeyResult::CANCEL);
+  EXPECT_EQ(receiver_.GetBlock(SimReceiver::Rx(1))[layout::kRxEncryption], 1) << "a cancel changes nothing";
 
   TxLock lock = TxLock::NO_FUNCTION;
   ASSERT_TRUE(worker.get_TX_LOCK(CH_2, lock));
