@@ -2,45 +2,23 @@
 // 80-byte record, the hub record of a workspace.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
 #include "files/GNFRecords.h"
+#include "files/SingleSettingFile.h"
 #include "foundation/Export.h"
 
 namespace ctyx {
 
-class TESSALY_API CSZQFile {
+extern template class TESSALY_API SingleSettingFile<tagDIOPropZQ>;
+
+class TESSALY_API CSZQFile : public SingleSettingFile<tagDIOPropZQ> {
  public:
   static constexpr char kFileID[16] = {'S', 'Z', 'Q', ' ', ' ', ' ', ' ', ' ',
                                        ' ', ' ', ' ', ' ', ' ', ' ', ' ', '\0'};
 
-  // The file ID, count 1, the version 05 00 03 1F and a zero record.
-  CSZQFile();
-  CSZQFile(const CSZQFile&) = default;
-  CSZQFile& operator=(const CSZQFile&) = default;
-  ~CSZQFile() = default;
+  CSZQFile() : SingleSettingFile(kFileID, "CSZQFile", "N_ZQ") {}
 
   void SetSettingZQ(const tagDIOPropZQ& record) { m_record = record; }
   const tagDIOPropZQ& GetSettingZQ() const { return m_record; }
-  const tagSingleSettingHeader& GetHeader() const { return m_header; }
-  // Header bytes 60 to 63.
-  void GetVersionInfo(std::uint8_t& v1, std::uint8_t& v2, std::uint8_t& v3, std::uint8_t& v4) const;
-  void SetVersionInfo(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3, std::uint8_t v4);
-
-  // A file of another kind fails without a log line and leaves the object as
-  // it was; otherwise the header is the file's, and the record is taken
-  // when the whole of it was read.
-  bool Load(const char* path);
-  bool LoadFromMemory(const std::uint8_t* data, std::size_t size, const char* name);
-  // The previous file is replaced only once the new one is complete.
-  bool Save(const char* path) const;
-  bool SaveToMemory(std::vector<std::uint8_t>& bytes) const;
-
- private:
-  tagSingleSettingHeader m_header;
-  tagDIOPropZQ m_record;
 };
 
 static_assert(sizeof(tagDIOPropZQ) == 80);
