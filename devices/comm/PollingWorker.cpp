@@ -101,6 +101,9 @@ void PollingWorker::SetLastBasicInfoTime() { lastBasicInfoTick_ = tyxglib::GetCl
 
 bool PollingWorker::OnThreadStart() {
   if (!device_) return false;
+  // A run starts from a first poll anyway; a reset asked for in the last
+  // run and not yet honoured would repeat it.
+  resetPollCounter_.store(false);
   GetPollingSetting(pollingSetting_);
   basicInfoInterval_ = pollingSetting_.GetBasicInfoPollingInterval();
   SetLastBasicInfoTime();

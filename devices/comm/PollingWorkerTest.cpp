@@ -504,6 +504,25 @@ TEST_F(PollingWorkerTest, ResetPollingCounterMakesTheNextPollAFirstPollAgain) {
   EXPECT_EQ(device_.Count(Match::TcpRead(kVersionRead)), 2u);
 }
 
+TEST_F(PollingWorkerTest, AResetPendingWhenTheWorkerStopsIsNotCarriedIntoItsNextRun) {
+  // A long interval: the reset below is still pending when the stop comes.
+  CPollingConfig::GetInstance().SetStatusPollingInterval(DT_GNX, 60000);
+  TestWorker& worker = MakeWorker();
+  ASSERT_TRUE(worker.Start(&callback_));
+  ASSERT_TRUE(callback_.WaitFor(Report::kFirstPolling, 1, 2000));
+  worker.ResetPollingCounter();
+  worker.Stop();
+
+  // The next run starts from a first poll of its own; nothing is left to reset.
+  CPollingConfig::GetInstance().SetStatusPollingInterval(DT_GNX, kIntervalMs);
+  ASSERT_TRUE(worker.Start(&callback_));
+  ASSERT_TRUE(callback_.WaitFor(Report::kFirstPolling, 2, 2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(kIntervalMs * 6));
+  EXPECT_EQ(callback_.Count(Report::kFirstPolling), 2u);
+  EXPECT_EQ(device_.Count(Match::TcpRead(kVersionRead)), 2u);
+  EXPECT_EQ(StatusReads(), 2u);
+}
+
 TEST_F(PollingWorkerTest, ZeroStatusIntervalIsUsedAsOneMillisecond) {
   CPollingConfig::GetInstance().SetStatusPollingInterval(DT_GNX, 0);
   TestWorker& worker = MakeWorker();
