@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "files/BinaryReader.h"
+#include "files/CustomSettingBlocks.h"
 #include "files/DocumentImage.h"
 #include "foundation/Logger.h"
 
 using ctyx::BinaryReader;
 using ctyx::BinaryWriter;
+using ctyx::CustomSettingBlocks;
 using ctyx::CustomSettingIO;
 
 namespace {
@@ -19,15 +21,10 @@ constexpr char kFileID[16] = {'c', 'p', 'a', ' ', ' ', ' ', ' ', ' ',
 
 CCPAFile::CCPAFile() { ResetHeader(); }
 
-CCPAFile::CCPAFile(const CCPAFile& other) : m_header(other.m_header), m_contents(other.m_contents) {
-  try {
-    m_customs.reserve(other.m_customs.size());
-    for (const CustomSettingIO* custom : other.m_customs) m_customs.push_back(new CustomSettingIO(*custom));
-  } catch (...) {
-    for (CustomSettingIO* custom : m_customs) delete custom;
-    throw;
-  }
-}
+CCPAFile::CCPAFile(const CCPAFile& other)
+    : m_header(other.m_header),
+      m_contents(other.m_contents),
+      m_customs(CustomSettingBlocks::Copy(other.m_customs)) {}
 
 CCPAFile& CCPAFile::operator=(const CCPAFile& other) {
   if (this != &other) {
@@ -39,9 +36,7 @@ CCPAFile& CCPAFile::operator=(const CCPAFile& other) {
   return *this;
 }
 
-CCPAFile::~CCPAFile() {
-  for (CustomSettingIO* custom : m_customs) delete custom;
-}
+CCPAFile::~CCPAFile() { CustomSettingBlocks::Free(m_customs); }
 
 void CCPAFile::ResetHeader() {
   std::memset(&m_header, 0, sizeof m_header);
@@ -50,8 +45,7 @@ void CCPAFile::ResetHeader() {
 
 void CCPAFile::Cleanup() {
   m_contents.ResetContents();
-  for (CustomSettingIO* custom : m_customs) delete custom;
-  m_customs.clear();
+  CustomSettingBlocks::Free(m_customs);
   ResetHeader();
 }
 
@@ -181,25 +175,12 @@ bool CCPAFile::LoadHeader(BinaryReader& in) {
 }
 
 bool CCPAFile::LoadCustom(BinaryReader& in) {
-  // Each block is created only once the previous one has been read, so a
-  // corrupt count fails at the end of the file instead of sizing anything.
-  for (std::uint32_t i = 0; i < m_header.CustomCount; ++i) {
-    auto custom = std::make_unique<CustomSettingIO>();
-    if (!custom->Load(in)) return false;
-    m_customs.push_back(custom.get());
-    custom.release();
-  }
-  return true;
+  return CustomSettingBlocks::Load(in, m_header.CustomCount, m_customs);
 }
 
 void CCPAFile::SaveHeader(BinaryWriter& out) { out.WriteRecord(m_header); }
 
-bool CCPAFile::SaveCustom(BinaryWriter& out) const {
-  for (const CustomSettingIO* custom : m_customs) {
-    if (!custom->Save(out)) return false;
-  }
-  return true;
-}
+bool CCPAFile::SaveCustom(BinaryWriter& out) const { return CustomSettingBlocks::Save(out, m_customs); }
 
 bool CCPAFile::Encode(BinaryWriter& out, const char* name) {
   const std::uint8_t location = m_header.Location;

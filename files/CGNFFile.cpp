@@ -9,6 +9,7 @@
 #include "devices/model/CDeviceZSN.h"
 #include "devices/model/CGNXChannelStatus.h"
 #include "devices/model/CGNXCommonStatus.h"
+#include "files/CustomSettingBlocks.h"
 #include "files/DocumentImage.h"
 #include "foundation/Logger.h"
 #include "foundation/StringHelper.h"
@@ -128,14 +129,7 @@ void CGNFFile::OnLoadZQInfo(BinaryReader& in) { ReadRecordList(in, m_header.N_ZQ
 void CGNFFile::OnLoadOtherInfo(BinaryReader&) {}
 
 bool CGNFFile::OnLoadCustom(BinaryReader& in) {
-  // Blocks vary in size: each is created only once the previous one was
-  // read, so a corrupt count ends at the end of the file, not in an allocation.
-  for (std::uint32_t i = 0; i < m_header.N_CUSTOM; ++i) {
-    auto custom = std::make_unique<ctyx::CustomSettingIO>();
-    if (!custom->Load(in)) return false;
-    AppendRecord(m_customs, std::move(custom));
-  }
-  return true;
+  return ctyx::CustomSettingBlocks::Load(in, m_header.N_CUSTOM, m_customs);
 }
 
 // ---------------------------------------------------------------------------
@@ -174,10 +168,7 @@ void CGNFFile::OnSaveZQInfo(BinaryWriter& out) const { WriteRecordList(out, m_zq
 void CGNFFile::OnSaveOtherInfo(BinaryWriter&) const {}
 
 bool CGNFFile::OnSaveCustom(BinaryWriter& out) const {
-  for (const ctyx::CustomSettingIO* custom : m_customs) {
-    if (!custom->Save(out)) return false;
-  }
-  return true;
+  return ctyx::CustomSettingBlocks::Save(out, m_customs);
 }
 
 bool CGNFFile::Encode(BinaryWriter& out, const char* name) const {

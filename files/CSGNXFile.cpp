@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "files/CustomSettingBlocks.h"
 #include "files/DocumentImage.h"
 #include "files/SingleSettingImage.h"
 #include "foundation/Logger.h"
@@ -17,27 +18,13 @@ const char* Text(const char* text) { return text != nullptr ? text : ""; }
 
 CSGNXFile::CSGNXFile(const char (&fileId)[16]) { SingleSettingImage::InitHeader(m_header, fileId); }
 
-CSGNXFile::CSGNXFile(const CSGNXFile& other) : m_header(other.m_header) {
-  try {
-    m_customs.reserve(other.m_customs.size());
-    for (const CustomSettingIO* custom : other.m_customs) m_customs.push_back(new CustomSettingIO(*custom));
-  } catch (...) {
-    Cleanup();
-    throw;
-  }
-}
+CSGNXFile::CSGNXFile(const CSGNXFile& other)
+    : m_header(other.m_header), m_customs(CustomSettingBlocks::Copy(other.m_customs)) {}
 
 CSGNXFile& CSGNXFile::operator=(const CSGNXFile& other) {
   if (this != &other) {
     // Copies first, so that a failed allocation leaves this object as it was.
-    std::vector<CustomSettingIO*> copies;
-    try {
-      copies.reserve(other.m_customs.size());
-      for (const CustomSettingIO* custom : other.m_customs) copies.push_back(new CustomSettingIO(*custom));
-    } catch (...) {
-      for (CustomSettingIO* custom : copies) delete custom;
-      throw;
-    }
+    std::vector<CustomSettingIO*> copies = CustomSettingBlocks::Copy(other.m_customs);
     Cleanup();
     m_header = other.m_header;
     m_customs.swap(copies);
@@ -47,10 +34,7 @@ CSGNXFile& CSGNXFile::operator=(const CSGNXFile& other) {
 
 CSGNXFile::~CSGNXFile() { Cleanup(); }
 
-void CSGNXFile::Cleanup() {
-  for (CustomSettingIO* custom : m_customs) delete custom;
-  m_customs.clear();
-}
+void CSGNXFile::Cleanup() { CustomSettingBlocks::Free(m_customs); }
 
 void CSGNXFile::GetVersionInfo(std::uint8_t& v1, std::uint8_t& v2, std::uint8_t& v3, std::uint8_t& v4) const {
   v1 = m_header.Version[0];
@@ -118,14 +102,7 @@ bool CSGNXFile::LoadHeader(BinaryReader& in) {
 }
 
 bool CSGNXFile::LoadSettingCustom(BinaryReader& in) {
-  // One block at a time: a corrupt count ends at the end of the file.
-  for (std::uint32_t i = 0; i < m_header.N_CUSTOM; ++i) {
-    auto custom = std::make_unique<CustomSettingIO>();
-    if (!custom->Load(in)) return false;
-    m_customs.push_back(custom.get());
-    custom.release();
-  }
-  return true;
+  return CustomSettingBlocks::Load(in, m_header.N_CUSTOM, m_customs);
 }
 
 bool CSGNXFile::Load(const char* path) {
@@ -189,13 +166,9 @@ bool CSGNXFile::Encode(BinaryWriter& out, const char* name) const {
   }
   out.WriteRecord(m_header);
   SaveSettingGNX(out);
-  if (m_header.N_CUSTOM != 0) {
-    for (const CustomSettingIO* custom : m_customs) {
-      if (!custom->Save(out)) {
-        Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Error[SAVE CUSTOM] File[%s]>", name);
-        return false;
-      }
-    }
+  if (m_header.N_CUSTOM != 0 && !CustomSettingBlocks::Save(out, m_customs)) {
+    Logger::Log0(Logger::ERROR, "<CSGNXFile::Save> <Error[SAVE CUSTOM] File[%s]>", name);
+    return false;
   }
   return true;
 }
