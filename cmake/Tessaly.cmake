@@ -35,10 +35,10 @@ function(tessaly_layers)
   add_library(tessaly_layer_devices STATIC ${TESSALY_ROOT}/cmake/empty.cpp)
   target_link_libraries(tessaly_layer_devices PUBLIC tessaly_model tessaly_comm tessaly_layer_foundation)
   add_library(tessaly_layer_files STATIC ${TESSALY_ROOT}/cmake/empty.cpp)
-  # The recording file classes use the recorder's record classes, so core sits here too.
-  target_link_libraries(tessaly_layer_files PUBLIC tessaly_files tessaly_core tessaly_layer_devices)
+  # The recording file reads and writes the recorder's value types.
+  target_link_libraries(tessaly_layer_files PUBLIC tessaly_files tessaly_recording tessaly_layer_devices)
   add_library(tessaly_static STATIC ${TESSALY_ROOT}/cmake/empty.cpp)
-  target_link_libraries(tessaly_static PUBLIC tessaly_layer_files)
+  target_link_libraries(tessaly_static PUBLIC tessaly_core tessaly_layer_files)
   foreach(t tessaly_layer_foundation tessaly_layer_devices tessaly_layer_files tessaly_static)
     set_target_properties(${t} PROPERTIES LINKER_LANGUAGE CXX)
   endforeach()

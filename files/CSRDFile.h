@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/CLogSRData.h"
-#include "core/CLogSRMark.h"
-#include "core/tagLogSRAlert.h"
-#include "core/tagLogSRDateTime.h"
+#include "core/recording/CLogSRData.h"
+#include "core/recording/CLogSRMark.h"
+#include "core/recording/tagLogSRAlert.h"
+#include "core/recording/tagLogSRDateTime.h"
 #include "devices/comm/tagLogSRDataV5.h"
 #include "foundation/Export.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/CLogSRData.h"
-#include "core/CLogSRMark.h"
+#include "core/recording/CLogSRData.h"
+#include "core/recording/CLogSRMark.h"
 #include "files/CSRDFile.h"
 
 namespace {

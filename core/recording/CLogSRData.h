@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "core/tagLogSRDateTime.h"
+#include "core/recording/tagLogSRDateTime.h"
 #include "devices/comm/tagLogSRDataV5.h"
 #include "devices/model/TyxTypes.h"
 #include "foundation/Export.h"

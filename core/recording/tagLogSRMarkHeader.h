@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "core/tagLogSRDateTime.h"
+#include "core/recording/tagLogSRDateTime.h"
 
 namespace ctyx {
 

@@ -1,4 +1,4 @@
-#include "core/CLogSRMark.h"
+#include "core/recording/CLogSRMark.h"
 
 #include <cstring>
 

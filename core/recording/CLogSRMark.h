@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/tagLogSRMarkHeader.h"
+#include "core/recording/tagLogSRMarkHeader.h"
 #include "foundation/Export.h"
 
 namespace ctyx {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CLogSRData.h"
+#include "core/recording/CLogSRData.h"
 #include "testing/LogCapture.h"
 
 namespace {

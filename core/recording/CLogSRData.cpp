@@ -1,4 +1,4 @@
-#include "core/CLogSRData.h"
+#include "core/recording/CLogSRData.h"
 
 #include <algorithm>
 #include <optional>
