@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// <netdb.h> defines NO_DATA, a member name of PowerSave; keep the macro out
+// of the way here and give it back afterwards.
+#pragma push_macro("NO_DATA")
+#undef NO_DATA
+
 namespace ctyx {
 
 enum class Destination : std::uint32_t {
@@ -233,3 +238,5 @@ enum class GPCHtoTXResult : std::uint32_t {
 };
 
 }  // namespace ctyx
+
+#pragma pop_macro("NO_DATA")
