@@ -6,6 +6,8 @@
 #include <random>
 #include <system_error>
 
+#include "foundation/platform/FileSync.h"
+
 namespace ctyx {
 
 namespace {
@@ -36,6 +38,22 @@ std::string MakeTempName(const std::string& path) {
   return (target.parent_path() / (name + suffix)).string();
 }
 
+// Links the kernel follows before it gives up (ELOOP).
+constexpr int kMaxLinkHops = 40;
+
+// The file a link names, following a chain of links; the named file need
+// not exist.  False for a loop or a link that cannot be read.
+bool ResolveLink(std::filesystem::path& path) {
+  std::error_code ec;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return true;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    if (ec) return false;
+    path = (target.is_absolute() ? target : path.parent_path() / target).lexically_normal();
+  }
+  return false;
+}
+
 }  // namespace
 
 SafeFileWriter::Result SafeFileWriter::Open() {
@@ -48,11 +66,14 @@ SafeFileWriter::Result SafeFileWriter::Open() {
     return Result::OpenFailed;
   }
   std::error_code ec;
-  // Saving through a link updates the file it names; the link stays.
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path_, ec))) {
-    const std::filesystem::path resolved = std::filesystem::canonical(path_, ec);
-    if (!ec) path_ = resolved.string();
+  // Saving through a link updates the file it names, or creates it when the
+  // link dangles; the link stays.
+  std::filesystem::path resolved(path_);
+  if (!ResolveLink(resolved)) {
+    error_ = "cannot create file";
+    return Result::OpenFailed;
   }
+  path_ = resolved.string();
   // A file that cannot be opened for writing is not replaced either: one with
   // no write permission for anyone counts as read-only even for a privileged
   // user, as a read-only document does elsewhere.
@@ -100,19 +121,22 @@ SafeFileWriter::Result SafeFileWriter::Commit() {
     if (error_.empty()) error_ = "file not open";
     return Result::WriteFailed;
   }
-  const bool flushed = std::fflush(file_) == 0 && !std::ferror(file_);
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (failed_ || !flushed || !closed) {
-    if (error_.empty()) error_ = "write error";
-    Abort();
-    return Result::WriteFailed;
-  }
   std::error_code ec;
-  // A replaced file keeps its permissions.
+  // A replaced file keeps its permissions; set before the sync, which makes them durable too.
   const std::filesystem::file_status target = std::filesystem::status(path_, ec);
   if (!ec && std::filesystem::is_regular_file(target)) {
     std::filesystem::permissions(tempPath_, target.permissions(), ec);
+  }
+  // The data must be on the device before the name points at it: after a
+  // power loss the target is then either the old file or the whole new one.
+  const bool flushed = !failed_ && std::fflush(file_) == 0 && !std::ferror(file_);
+  const bool synced = flushed && tyxglib::SyncFileToDisk(file_);
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (!flushed || !synced || !closed) {
+    if (error_.empty()) error_ = flushed ? "cannot flush file to disk" : "write error";
+    Abort();
+    return Result::WriteFailed;
   }
   ec.clear();
   std::filesystem::rename(tempPath_, path_, ec);
@@ -122,6 +146,9 @@ SafeFileWriter::Result SafeFileWriter::Commit() {
     return Result::WriteFailed;
   }
   tempPath_.clear();
+  // Makes the rename itself durable.  The new contents are in place by now,
+  // so a folder that cannot be synced does not turn the save into a failure.
+  tyxglib::SyncFolderToDisk(std::filesystem::path(path_).parent_path().string());
   return Result::Ok;
 }
 

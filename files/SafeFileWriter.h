@@ -17,9 +17,9 @@ class SafeFileWriter {
  public:
   enum class Result {
     Ok,
-    OpenFailed,   // no temporary could be created (the folder is missing or not writable), or the target is
-                  // read-only
-    WriteFailed,  // writing, closing or the final rename failed
+    OpenFailed,   // no temporary could be created (the folder is missing or not writable), the target is
+                  // read-only, or it is a loop of links
+    WriteFailed,  // writing, flushing to the device, closing or the final rename failed
   };
 
   explicit SafeFileWriter(std::string path) : path_(std::move(path)) {}
@@ -27,12 +27,15 @@ class SafeFileWriter {
   SafeFileWriter(const SafeFileWriter&) = delete;
   SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-  // Creates the temporary beside the target (beside the file a link names).
+  // Creates the temporary beside the target (beside the file a link names,
+  // which need not exist yet).
   // A target that exists but cannot be written fails as a missing folder does.
   Result Open();
   // Appends to the temporary; false once any write has failed.
   bool Write(const void* data, std::size_t size);
-  // Closes the temporary and renames it over the target.
+  // Flushes the temporary to the device, closes it, renames it over the
+  // target and flushes the folder, so that a power loss leaves either the
+  // previous file or the whole new one.
   Result Commit();
   // Closes and removes the temporary, if any; the target is not touched.
   void Abort();

@@ -129,6 +129,47 @@ TEST_F(SafeFileWriterTest, SavingThroughALinkUpdatesTheFileItNamesAndKeepsTheLin
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 1);
 }
 
+TEST_F(SafeFileWriterTest, SavingThroughADanglingLinkCreatesTheFileItNames) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<fs::path, fs::path>> links;  // link, what it names (relative to dir_ when marked)
+    fs::path created;
+  };
+  fs::create_directory(dir_ / "real");
+  const Case cases[] = {
+      {"relative", {{"a.bin", fs::path("real") / "a-doc.bin"}}, fs::path("real") / "a-doc.bin"},
+      {"absolute", {{"b.bin", dir_ / "real" / "b-doc.bin"}}, fs::path("real") / "b-doc.bin"},
+      {"chain", {{"c.bin", "real/c-next.bin"}, {"real/c-next.bin", "../real/c-doc.bin"}},
+       fs::path("real") / "c-doc.bin"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [link, names] : c.links) fs::create_symlink(names, dir_ / link);
+    const fs::path link = dir_ / c.links.front().first;
+    std::string error;
+    ASSERT_EQ(SafeFileWriter::WriteFile(link.string(), {'n', 'e', 'w'}, error), SafeFileWriter::Result::Ok)
+        << c.name << ": " << error;
+    for (const auto& entry : c.links) EXPECT_TRUE(fs::is_symlink(dir_ / entry.first)) << c.name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / c.created))) << c.name;
+    EXPECT_EQ(Slurp(link), "new") << c.name;
+  }
+  // Three targets and the chain's second link; no temporaries.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), fs::directory_iterator()), 4);
+}
+
+TEST_F(SafeFileWriterTest, ALoopOfLinksOrALinkIntoAMissingFolderFailsAndChangesNothing) {
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
+  fs::create_symlink(fs::path("no-such") / "doc.bin", dir_ / "nowhere");
+  for (const char* name : {"loop-a", "nowhere"}) {
+    std::string error;
+    EXPECT_EQ(SafeFileWriter::WriteFile((dir_ / name).string(), {1}, error), SafeFileWriter::Result::OpenFailed)
+        << name;
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name;
+  }
+  EXPECT_EQ(EntryCount(), 3u);
+}
+
 TEST_F(SafeFileWriterTest, AFailedRenameRemovesOnlyTheTemporary) {
   // A folder in the target's place cannot be replaced by a file.
   const fs::path target = dir_ / "doc.bin";
