@@ -64,40 +64,37 @@ constexpr bool SameNumbers(const A (&a)[N], const B (&b)[N]) {
   TYX_TWINS(Fn, HostEnum, EngineEnum, MEMBERS)                     \
   TYX_TO_HOST(Fn, HostEnum, EngineEnum, fallback)
 
+// clang-format off
 #define MEMBERS_LOCATION(X, E) X(E, Japan) X(E, NorthAmerica) X(E, Europe) X(E, China)
 #define MEMBERS_MODEL(X, E) \
-  X(E, GNX_K10)             \
-  X(E, ZSN_10) X(E, GNX_K20) X(E, GNX_K20V) X(E, ZQ_10) X(E, GNX_J10V) X(E, GNX_K30) X(E, QH_HVM1)
-#define MEMBERS_DESTINATION(X, E)                                                                         \
-  X(E, J_JB)                                                                                              \
-  X(E, J_JAB) X(E, J_WL) X(E, J_WM) X(E, J_WH) X(E, J_12G) X(E, J_WL_WM_WH) X(E, J_WH_B_12G)              \
-      X(E, J_WL_WM_WH2) X(E, U_TV14_25) X(E, U_TV30_41) X(E, U_TV42_51) X(E, U_W) X(E, U_TV14_38)         \
-          X(E, CE_TV21_29) X(E, CE_TV33_40) X(E, CE_TV42_50) X(E, CE_TV51_59) X(E, CE_TV62_69) X(E, CE_W) \
-              X(E, CE_TV21_51) X(E, CN_CN2935) X(E, CN_CN2935W)
+  X(E, GNX_K10) X(E, ZSN_10) X(E, GNX_K20) X(E, GNX_K20V) X(E, ZQ_10) X(E, GNX_J10V) X(E, GNX_K30) \
+  X(E, QH_HVM1)
+#define MEMBERS_DESTINATION(X, E) \
+  X(E, J_JB) X(E, J_JAB) X(E, J_WL) X(E, J_WM) X(E, J_WH) X(E, J_12G) X(E, J_WL_WM_WH) \
+  X(E, J_WH_B_12G) X(E, J_WL_WM_WH2) X(E, U_TV14_25) X(E, U_TV30_41) X(E, U_TV42_51) X(E, U_W) \
+  X(E, U_TV14_38) X(E, CE_TV21_29) X(E, CE_TV33_40) X(E, CE_TV42_50) X(E, CE_TV51_59) \
+  X(E, CE_TV62_69) X(E, CE_W) X(E, CE_TV21_51) X(E, CN_CN2935) X(E, CN_CN2935W)
 #define MEMBERS_CHANNEL(X, E) X(E, CH_1) X(E, CH_2)
-#define MEMBERS_TRANSMITTER_TYPE(X, E)                                                                 \
-  X(E, GNZ_L10)                                                                                        \
-  X(E, GNZ_M10) X(E, GNZ_L10_H) X(E, GNZ_M10_H) X(E, GNV_10) X(E, GNV_20) X(E, GNZ_L10V) X(E, GNV_20V) \
-      X(E, GNV_30V) X(E, GNZ_M10V) X(E, GNZ_L30S)
+#define MEMBERS_TRANSMITTER_TYPE(X, E) \
+  X(E, GNZ_L10) X(E, GNZ_M10) X(E, GNZ_L10_H) X(E, GNZ_M10_H) X(E, GNV_10) X(E, GNV_20) \
+  X(E, GNZ_L10V) X(E, GNV_20V) X(E, GNV_30V) X(E, GNZ_M10V) X(E, GNZ_L30S)
 #define MEMBERS_SAMPLING_FREQUENCY(X, E) X(E, sf48kHz) X(E, sf96kHz) X(E, sf32kHz) X(E, sf44_1kHz)
 #define MEMBERS_BATTERY_DISPLAY_MODE(X, E) X(E, PERCENT) X(E, REMAIN_TIME)
-#define MEMBERS_BAND_CODE(X, E)                                                                            \
-  X(E, J_B_BAND)                                                                                           \
-  X(E, J_FPU_1CH) X(E, J_FPU_2CH) X(E, J_FPU_3CH) X(E, J_FPU_4CH) X(E, J_TV13_16) X(E, J_TV17_20)          \
-      X(E, J_TV21_24) X(E, J_TV25_28) X(E, J_TV29_32) X(E, J_TV33_36) X(E, J_TV37_40) X(E, J_TV41_44)      \
-          X(E, J_TV45_48) X(E, J_TV49_52) X(E, J_TV53) X(E, J_12L) X(E, J_12M) X(E, J_12H) X(E, U_TV14_17) \
-              X(E, U_TV18_21) X(E, U_TV22_25) X(E, U_TV26_29) X(E, U_TV30_33) X(E, U_TV34_36) X(E, U_TV38) \
-                  X(E, U_TV38_41) X(E, U_TV42_45) X(E, U_TV46_49) X(E, U_TV50_51) X(E, CE_TV21_23)         \
-                      X(E, CE_TV24_26) X(E, CE_TV27_29) X(E, CE_TV30_32) X(E, CE_TV33_35) X(E, CE_TV36_37) \
-                          X(E, CE_TV38) X(E, CE_TV38_40) X(E, CE_TV41) X(E, CE_TV42_44) X(E, CE_TV45_47)   \
-                              X(E, CE_TV48_50) X(E, CE_TV51) X(E, CE_TV51_53) X(E, CE_TV54_56)             \
-                                  X(E, CE_TV57_59) X(E, CE_TV62_64) X(E, CE_TV67_69) X(E, CN_TV29_31)      \
-                                      X(E, CN_TV32_34) X(E, CN_TV35)
-#define MEMBERS_BAND_BLOCK_CODE(X, E)                                                                      \
-  X(E, J_JB)                                                                                               \
-  X(E, J_JAB) X(E, J_WL) X(E, J_WM) X(E, J_WH) X(E, J_12G) X(E, J_TV25_40) X(E, U_TV14_25) X(E, U_TV30_41) \
-      X(E, U_TV42_51) X(E, U_TV26_38) X(E, CE_TV33_40) X(E, CE_TV42_50) X(E, CE_TV51_59) X(E, CE_TV62_69)  \
-          X(E, CE_TV21_29) X(E, CE_TV30_41) X(E, CE_TV42_51) X(E, CN_2935)
+#define MEMBERS_BAND_CODE(X, E) \
+  X(E, J_B_BAND) X(E, J_FPU_1CH) X(E, J_FPU_2CH) X(E, J_FPU_3CH) X(E, J_FPU_4CH) X(E, J_TV13_16) \
+  X(E, J_TV17_20) X(E, J_TV21_24) X(E, J_TV25_28) X(E, J_TV29_32) X(E, J_TV33_36) X(E, J_TV37_40) \
+  X(E, J_TV41_44) X(E, J_TV45_48) X(E, J_TV49_52) X(E, J_TV53) X(E, J_12L) X(E, J_12M) X(E, J_12H) \
+  X(E, U_TV14_17) X(E, U_TV18_21) X(E, U_TV22_25) X(E, U_TV26_29) X(E, U_TV30_33) X(E, U_TV34_36) \
+  X(E, U_TV38) X(E, U_TV38_41) X(E, U_TV42_45) X(E, U_TV46_49) X(E, U_TV50_51) X(E, CE_TV21_23) \
+  X(E, CE_TV24_26) X(E, CE_TV27_29) X(E, CE_TV30_32) X(E, CE_TV33_35) X(E, CE_TV36_37) \
+  X(E, CE_TV38) X(E, CE_TV38_40) X(E, CE_TV41) X(E, CE_TV42_44) X(E, CE_TV45_47) X(E, CE_TV48_50) \
+  X(E, CE_TV51) X(E, CE_TV51_53) X(E, CE_TV54_56) X(E, CE_TV57_59) X(E, CE_TV62_64) \
+  X(E, CE_TV67_69) X(E, CN_TV29_31) X(E, CN_TV32_34) X(E, CN_TV35)
+#define MEMBERS_BAND_BLOCK_CODE(X, E) \
+  X(E, J_JB) X(E, J_JAB) X(E, J_WL) X(E, J_WM) X(E, J_WH) X(E, J_12G) X(E, J_TV25_40) \
+  X(E, U_TV14_25) X(E, U_TV30_41) X(E, U_TV42_51) X(E, U_TV26_38) X(E, CE_TV33_40) \
+  X(E, CE_TV42_50) X(E, CE_TV51_59) X(E, CE_TV62_69) X(E, CE_TV21_29) X(E, CE_TV30_41) \
+  X(E, CE_TV42_51) X(E, CN_2935)
 #define MEMBERS_QL_SENSITIVITY(X, E) X(E, HIGH) X(E, MID) X(E, LOW)
 #define MEMBERS_ANT_ATT(X, E) X(E, _0dB) X(E, _5dB) X(E, _10dB)
 #define MEMBERS_ANT_DC_OUT(X, E) X(E, OFF) X(E, _9V) X(E, _12V)
@@ -130,6 +127,7 @@ constexpr bool SameNumbers(const A (&a)[N], const B (&b)[N]) {
 #define MEMBERS_SCAN_MODE(X, E) X(E, CLEAR_SCAN) X(E, ACTIVE_SCAN) X(E, SPECTRUM_SCAN) X(E, STOP)
 #define MEMBERS_IP_MODE(X, E) X(E, AUTO) X(E, MANUAL)
 #define MEMBERS_DIVERSITY_SEL(X, E) X(E, A_branch) X(E, B_branch) X(E, C_branch) X(E, D_branch)
+// clang-format on
 
 TYX_TWINS(ConvertLocation, TypeOfLocation, ctyx::Location, MEMBERS_LOCATION)
 TYX_TO_ENGINE(ConvertLocation, TypeOfLocation, ctyx::Location, 5)

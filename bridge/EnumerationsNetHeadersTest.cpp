@@ -3,6 +3,7 @@
 // members, and leave those macros as the system defined them.
 #include <arpa/inet.h>
 #include <arpa/nameser.h>
+#include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
@@ -14,8 +15,6 @@
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "bridge/CParamConverter.h"
 #include "bridge/Enumerations.h"

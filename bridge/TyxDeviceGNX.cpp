@@ -1,0 +1,7 @@
+#include "bridge/TyxDeviceGNX.h"
+
+namespace CorvaneTessalyEngine {
+
+TyxDeviceGNX::~TyxDeviceGNX() = default;
+
+}  // namespace CorvaneTessalyEngine

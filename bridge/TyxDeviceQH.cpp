@@ -1,0 +1,7 @@
+#include "bridge/TyxDeviceQH.h"
+
+namespace CorvaneTessalyEngine {
+
+TyxDeviceQH::~TyxDeviceQH() = default;
+
+}  // namespace CorvaneTessalyEngine

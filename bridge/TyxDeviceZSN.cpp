@@ -1,0 +1,7 @@
+#include "bridge/TyxDeviceZSN.h"
+
+namespace CorvaneTessalyEngine {
+
+TyxDeviceZSN::~TyxDeviceZSN() = default;
+
+}  // namespace CorvaneTessalyEngine
