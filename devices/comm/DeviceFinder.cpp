@@ -92,10 +92,7 @@ std::int32_t DeviceFinder::CalcTotal(std::int32_t segments, std::int32_t repeatC
   return static_cast<std::int32_t>(passesPerKind * kinds);
 }
 
-bool DeviceFinder::OnThreadStart() {
-  if (m_callback != nullptr) m_callback->OnDeviceFinderStart();
-  return true;
-}
+bool DeviceFinder::OnThreadStart() { return true; }
 
 void DeviceFinder::OnThreadEnd() {
   const std::int32_t found = m_found.load(std::memory_order_acquire);
@@ -114,6 +111,9 @@ void DeviceFinder::StepProgress() {
 }
 
 void DeviceFinder::OnThreadRun() {
+  // Reported here, not in the start step, for which Start waits: a client
+  // may call back into the thread that started the detection.
+  if (m_callback != nullptr) m_callback->OnDeviceFinderStart();
   Logger::Log1(Logger::INFO_, "<DeviceFinder::OnThreadRun> <Start DeviceFinder>");
   m_step = 0;
   m_total = CalcTotal(m_param.GetNetworkSegmentCount(), m_param.GetRepeatCount(), m_param.IsFindZQ());

@@ -315,6 +315,19 @@ bool Poller::RemoveDevice(std::uint32_t handle) {
   return true;
 }
 
+std::shared_ptr<PollingWorker> Poller::Detach(std::uint32_t handle) {
+  std::lock_guard<Lock> guard(lock_);
+  auto it = std::find_if(workers_.begin(), workers_.end(),
+                         [handle](const Entry& e) { return e.worker->GetDeviceHandle() == handle; });
+  if (it == workers_.end()) return nullptr;
+  Logger::Log1(Logger::INFO_, "<Poller::Detach> <0x%08X>", handle);
+  Entry entry = std::move(*it);
+  workers_.erase(it);
+  if (entry.stopping) return nullptr;
+  SignalStopTree(*entry.worker);
+  return std::move(entry.worker);
+}
+
 bool Poller::AlwaysPolling(std::uint32_t handle, bool on) {
   std::lock_guard<Lock> guard(lock_);
   std::shared_ptr<PollingWorker> worker = FindTopLevel(handle);

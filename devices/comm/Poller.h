@@ -87,6 +87,12 @@ class Poller {
   // Unlinks and deletes the top-level worker of the handle (a hub's worker
   // with its children).
   bool RemoveDevice(std::uint32_t handle);
+  // Unlinks the top-level worker of the handle and tells it (a hub's with
+  // its children) to stop, without waiting for it: for a thread that must
+  // not wait for workers, whose own callbacks may wait for it.  The caller
+  // stops the worker it gets, later, on a thread that may wait.  Null when
+  // there is none, or when a stop in progress already ends it.
+  std::shared_ptr<PollingWorker> Detach(std::uint32_t handle);
   // Top-level workers only.
   bool AlwaysPolling(std::uint32_t handle, bool on);
   bool TryToReconnect(std::uint32_t handle);
