@@ -78,7 +78,10 @@ void DataAccess::Uninitialize() {
   Logger::Log2(Logger::INFO_, "<DataAccess::Uninitialize> <ENTER>");
   // A detection still running reports its end while the callback is set,
   // and posts nothing once the queues go; none starts after this.
-  closing_.store(true);
+  {
+    std::lock_guard<std::mutex> guard(finderLock_);
+    closing_.store(true);
+  }
   finder_.Stop();
   notifier_.Stop();
   notifier_.Clear();

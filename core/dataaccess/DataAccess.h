@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "core/dataaccess/DaCommand.h"
 #include "core/dataaccess/DaCommandQueue.h"
@@ -145,8 +146,11 @@ class DataAccess : public tyxglib::TyxThread {
 
   std::atomic<bool> initialized_{false};
   std::atomic<bool> online_{false};
-  // From the start of Uninitialize: no detection starts any more.
+  // From the start of Uninitialize: no detection starts any more.  Set, and
+  // read before a detection starts, under finderLock_, so that the finder is
+  // never started and stopped at once.
   std::atomic<bool> closing_{false};
+  std::mutex finderLock_;
   // Destroyed together, the monitored one first.
   TyxDirectory detected_;
   TyxDirectory monitored_;

@@ -134,6 +134,7 @@ void DataAccess::Command_GetDevice(DaCommandDevice& command) {
 }
 
 void DataAccess::Command_DetectDevice(const DaCommandPtr& owner, DaCommandDetectDevice& command) {
+  std::lock_guard<std::mutex> guard(finderLock_);
   if (command.param.GetNetworkSegmentCount() == 0 || closing_.load()) {
     command.Complete(false);
     return;
