@@ -317,6 +317,16 @@ def full_cpa_body(packed):
     )
 
 
+def member_code_cpa_body(packed):
+    """The full body with every location, destination and band code a member of its enumeration, so that
+    the bridge's conversions keep them and its writer can be held against these bytes."""
+    body = full_cpa_body(packed)
+    body.target_bands = [(1, 3, 3), (4, 133, 131)]
+    body.tv_channels = [(1, 8), (2, 10), (3, 12)]
+    body.summeries = [(3, 53, 49, 16, 0x1718, 19), (2, 29, 22, 23, 0x2425, 26)]
+    return body
+
+
 def full_customs():
     return [
         custom_block(enabled=True, location=3, destination=53, custom_type=2,
@@ -355,6 +365,11 @@ def _cpa_named_custom():
     custom = custom_block(enabled=True, name="Stage L", location=4, destination=132, custom_type=1,
                           gps=[(2, 0x41, [0xBEEF])])
     return cpa_file(4, body, [custom])
+
+
+@output("cpa_member_codes.cpa")
+def _cpa_member_codes():
+    return cpa_file(3, member_code_cpa_body(packed=True), full_customs())
 
 
 @output("scdat_three.scdat")

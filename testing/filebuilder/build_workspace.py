@@ -11,8 +11,8 @@ Loaded by build_files.py; every sample is registered with @output.
 """
 
 from build_files import (check, common_cpa_setting, common_gpch, common_section, common_shortcut,
-                         common_spa_setting, file_id, full_cpa_body, full_customs, output, text_field, u8,
-                         u16, u32, zeros)
+                         common_spa_setting, file_id, full_cpa_body, full_customs, member_code_cpa_body, output,
+                         text_field, u8, u16, u32, zeros)
 
 # Models
 GNX_K10, ZSN_10, GNX_K20, GNX_K20V, ZQ_10, GNX_J10V, GNX_K30, QH_HVM1 = 1, 2, 3, 4, 5, 6, 7, 8
@@ -330,19 +330,23 @@ def sample_chargers():
     return [Charger(QH_HVM1, "10.0.3.1", 9, "Charger A", 2), Charger(QH_HVM1, "10.0.3.2", 10, "Charger B", 1)]
 
 
-def sample_common_parts():
-    """The COMMON block of the full samples: shortcuts for receivers 0 and 3."""
+def sample_common_parts(member_codes=False):
+    """The COMMON block of the full samples: shortcuts for receivers 0 and 3.  With member_codes, every
+    location, destination and band code is a member of its enumeration (see member_code_cpa_body)."""
+    body = member_code_cpa_body(packed=False) if member_codes else full_cpa_body(packed=False)
+    bands = [(49, (192, 168, 0, 10)), (22, (10, 0, 0, 1))] if member_codes else [(7, (192, 168, 0, 10)),
+                                                                                 (8, (10, 0, 0, 1))]
     return [
         common_shortcut(2, [(0, True, False, True), (3, False, True, True)]),
         common_gpch(6),
-        common_cpa_setting(4, full_cpa_body(packed=False)),
+        common_cpa_setting(4, body),
         common_spa_setting(
             1,
             {"mode": 3, "repeat": 4, "interval": 0x0BCD, "sleep": True, "peak_hold": 9, "top_layer": 10,
              "data1": 11, "data2": 12},
             scans=[(5, "scan A", [(470000000, 10), (470125000, 11)]), (5, "S" * 32, [])],
             files=[(200, "file one", [(500000000, 250)])],
-            bands=[(7, (192, 168, 0, 10)), (8, (10, 0, 0, 1))],
+            bands=bands,
         ),
     ]
 
@@ -366,6 +370,14 @@ def full_workspace(version):
     w.custom = full_customs()
     w.common = sample_common_parts()
     return w
+
+
+@output("gnf3_member_codes.gnf")
+def _gnf3_member_codes():
+    """The full workspace with member codes throughout its COMMON block."""
+    w = full_workspace(3)
+    w.common = sample_common_parts(member_codes=True)
+    return w.image()
 
 
 @output("gnf3_minimal.gnf")
