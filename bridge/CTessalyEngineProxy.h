@@ -9,9 +9,12 @@
 #include <memory>
 
 #include "bridge/AlertFunctionSetting.h"
+#include "bridge/CPAFormatData.h"
+#include "bridge/DateTime.h"
 #include "bridge/DelaySample.h"
 #include "bridge/DeviceUpdateInfomation.h"
 #include "bridge/Enumerations.h"
+#include "bridge/GNF2MiscData.h"
 #include "bridge/GNXChannelStatus.h"
 #include "bridge/GNXCommonStatus.h"
 #include "bridge/GNXMetaData.h"
@@ -21,6 +24,10 @@
 #include "bridge/PollingConfig.h"
 #include "bridge/QHCommonStatus.h"
 #include "bridge/QHSlotStatus.h"
+#include "bridge/SCDATFormatData.h"
+#include "bridge/SGNXChannel.h"
+#include "bridge/SRDFormatData.h"
+#include "bridge/SRDSaveSetting.h"
 #include "bridge/TyxDevice.h"
 #include "bridge/TyxDeviceGNX.h"
 #include "bridge/TyxDeviceQH.h"
@@ -30,6 +37,8 @@
 #include "bridge/ZSNCommonStatus.h"
 #include "devices/model/TyxTypes.h"
 
+class CSRDFile;
+class CSRDSaveSetting;
 class CTessalyEngine;
 
 namespace ctyx {
@@ -49,6 +58,9 @@ class CGNXMetaData;
 class CQHSlotStatus;
 class CGNZInformation;
 struct tagGNXAlertFunctionSetting;
+class CLogSRData;
+struct tagDIOPropGNXCh;
+struct tagLogSRDateTime;
 }  // namespace ctyx
 
 namespace CorvaneTessalyEngine {
@@ -86,6 +98,32 @@ class CTessalyEngineProxy {
   // Host to engine appends the tables to the record's lists.
   static void SetGNZInformation(const ctyx::CGNZInformation& from, GnzInformation& to);
   static void SetGNZInformation(const GnzInformation& from, ctyx::CGNZInformation& to);
+
+  // Documents (CTessalyEngineProxyDocuments.cpp).  Workspaces need the engine,
+  // which takes and gives their devices; the other documents need none.
+  // Loads give null when the file cannot be read.
+  std::unique_ptr<GNF2MiscData> LoadFromGNF2File(const char* path);
+  bool SaveAsGNF2File(const GNF2MiscData& miscData, const char* path);
+  static GNFVersion GetGNFVersionFromFile(const char* path);
+  static std::unique_ptr<CPAFormatData> LoadCPAFile(const char* path);
+  static bool SaveCPAFile(const CPAFormatData& data, const char* path);
+  static std::unique_ptr<SCDATFormatData> LoadSCDATFile(const char* path);
+  static bool SaveSCDATFile(const SCDATFormatData& data, const char* path);
+  // Also null for a recording with a date the date-time cannot hold.
+  static std::unique_ptr<SRDFormatData> gr_LoadSRDFile(const char* path);
+  static bool gr_SaveSRDFile(const char* path, const SRDFormatData& data);
+
+  // Recordings: a live one (a start of year 0 becomes the current local
+  // time) and a file's, with its alerts and marks.  Null, with a log line,
+  // when another date is no calendar date.
+  static std::unique_ptr<SRDFormatData> CreateSRDFormatData(const ctyx::CLogSRData& log);
+  static std::unique_ptr<SRDFormatData> CreateSRDFormatData(const CSRDFile& file);
+  static void SetSRDFormatData(const SRDFormatData& data, CSRDFile& file);
+  static void SetDateTime(const DateTime& time, ctyx::tagLogSRDateTime& record);
+  // False, leaving setting untouched, for a negative interval or time of day.
+  static bool SetAutoSaveSetting(const SRDSaveSetting& source, CSRDSaveSetting& setting);
+  static void SetSGNXChannel(const ctyx::tagDIOPropGNXCh& from, SGNXChannel& to);
+  static void SetSGNXChannel(const SGNXChannel& from, ctyx::tagDIOPropGNXCh& to);
 
  private:
   CTessalyEngine* m_pEngine = nullptr;

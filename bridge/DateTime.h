@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "bridge/BridgeExport.h"
 #include "bridge/TimeSpan.h"
-#include "foundation/Export.h"
 
 namespace CorvaneTessalyEngine {
 
-class TESSALY_API DateTime {
+class TESSALY_CLR_API DateTime {
  public:
   // 0001-01-01 00:00:00, the zero date.
   constexpr DateTime() = default;

@@ -24,6 +24,11 @@ class ManagedList {
     return true;
   }
   const std::vector<T>& Items() const { return m_items; }
+  void Reserve(std::int32_t count) {
+    if (count > 0) m_items.reserve(static_cast<std::size_t>(count));
+  }
+
+  bool operator==(const ManagedList&) const = default;
 
  private:
   bool InRange(std::int32_t index) const {

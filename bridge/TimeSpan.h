@@ -6,11 +6,11 @@
 #include <compare>
 #include <cstdint>
 
-#include "foundation/Export.h"
+#include "bridge/BridgeExport.h"
 
 namespace CorvaneTessalyEngine {
 
-class TESSALY_API TimeSpan {
+class TESSALY_CLR_API TimeSpan {
  public:
   static constexpr std::int64_t TicksPerMillisecond = 10000;
   static constexpr std::int64_t TicksPerSecond = TicksPerMillisecond * 1000;
