@@ -59,6 +59,30 @@ bool CLogSRData::Add(const tagLogSRDataV5& record, bool& dropped) {
   return true;
 }
 
+bool CLogSRData::AddRepeated(const tagLogSRDataV5& record, std::uint64_t count, std::uint64_t& dropped) {
+  dropped = 0;
+  if (m_timeFrom.year == 0) {
+    Logger::Log1(Logger::MINOR, "<CLogSRData::Add> <Invalid time>");
+    return false;
+  }
+  if (count == 0) return true;
+  const std::uint64_t size = m_datas.size();
+  if (size + count > kMaxRecords) dropped = size + count - kMaxRecords;
+  if (dropped >= size) {
+    // Nothing old survives: the log is kMaxRecords copies.
+    m_datas.assign(kMaxRecords, record);
+  } else {
+    m_datas.erase(m_datas.begin(), m_datas.begin() + static_cast<std::ptrdiff_t>(dropped));
+    m_datas.insert(m_datas.end(), static_cast<std::size_t>(count), record);
+  }
+  if (dropped != 0) {
+    if (const auto from = ToDateTime(m_timeFrom)) {
+      m_timeFrom = FromDateTime(from->AddSeconds(static_cast<std::int64_t>(dropped)));
+    }
+  }
+  return true;
+}
+
 // A = this log's time from, E = its time to, B = from, C = B + seconds.
 void CLogSRData::CopyTo(const tagLogSRDateTime& from, std::uint32_t seconds, CLogSRData& out) const {
   out.m_datas.clear();

@@ -45,6 +45,10 @@ class TESSALY_API CLogSRData {
   // Past kMaxRecords the oldest record goes and time from moves on a second.
   bool Add(const tagLogSRDataV5& record);
   bool Add(const tagLogSRDataV5& record, bool& dropped);
+  // Appends count copies of record with the result of as many Add calls, but
+  // in one step: however large count is, at most kMaxRecords are stored and
+  // time from moves on once by the number of records dropped.
+  bool AddRepeated(const tagLogSRDataV5& record, std::uint64_t count, std::uint64_t& dropped);
 
   // The records of [from, from + seconds) that this log holds (see the .cpp).
   void CopyTo(const tagLogSRDateTime& from, std::uint32_t seconds, CLogSRData& out) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -65,6 +66,47 @@ TEST(CLogSRDataTest, KeepsADayAndMovesTimeFromOnWithEveryDroppedRecord) {
   EXPECT_EQ(Text(log.GetTimeFrom()), "2025-01-01 00:00:01");  // over the year's end
   EXPECT_EQ(log.GetDatas().front().RF_a_avg, 3);
   EXPECT_EQ(log.GetDatas().back().RF_a_avg, 0xEE);
+}
+
+TEST(CLogSRDataTest, AddsRepeatedRecordsAsOneAddEachWouldInOneStep) {
+  struct Case {
+    std::uint32_t before;
+    std::uint64_t count;
+  };
+  // Below capacity, reaching it, dropping some old records, dropping all, and far beyond.
+  const Case cases[] = {{0, 0}, {10, 5}, {86390, 10}, {86390, 20}, {5, 86400}, {86400, 1000000000ULL}};
+  for (const Case& c : cases) {
+    CLogSRData one = MakeLog(c.before);
+    CLogSRData bulk = MakeLog(c.before);
+    std::uint64_t droppedOne = 0, droppedBulk = 0;
+    for (std::uint64_t i = 0; i < std::min<std::uint64_t>(c.count, 200000); ++i) {
+      bool dropped = false;
+      one.Add(Record(0xAB), dropped);
+      droppedOne += dropped;
+    }
+    ASSERT_TRUE(bulk.AddRepeated(Record(0xAB), c.count, droppedBulk));
+    if (c.count <= 200000) {
+      EXPECT_EQ(droppedBulk, droppedOne) << c.before << "+" << c.count;
+      EXPECT_EQ(Text(bulk.GetTimeFrom()), Text(one.GetTimeFrom())) << c.before << "+" << c.count;
+      EXPECT_TRUE(std::equal(bulk.GetDatas().begin(), bulk.GetDatas().end(), one.GetDatas().begin(),
+                             one.GetDatas().end(), [](const tagLogSRDataV5& a, const tagLogSRDataV5& b) {
+                               return std::memcmp(&a, &b, sizeof a) == 0;
+                             }))
+          << c.before << "+" << c.count;
+    } else {
+      EXPECT_EQ(droppedBulk, c.before + c.count - CLogSRData::kMaxRecords);
+      EXPECT_EQ(bulk.GetTotalSeconds(), CLogSRData::kMaxRecords);
+      tagLogSRDateTime to{};
+      ASSERT_TRUE(bulk.GetTimeTo(to));
+      // 10:00:00 plus 86400 + 10^9 seconds.
+      EXPECT_EQ(Text(to), "2056-01-25 11:46:40");
+    }
+  }
+  CLogSRData unset(1, ctyx::CH_1);
+  std::uint64_t dropped = 7;
+  EXPECT_FALSE(unset.AddRepeated(Record(1), 3, dropped));
+  EXPECT_EQ(dropped, 0u);
+  EXPECT_TRUE(unset.IsEmpty());
 }
 
 TEST(CLogSRDataTest, ToleratesATimeFromNoCalendarHolds) {
