@@ -50,15 +50,15 @@ int ConvertOrThrow(const std::string& text) {
   return value;
 }
 
-// The pieces of a list text between commas; pieces holding nothing but white
+// The items of a list text between commas; items holding nothing but white
 // space count as empty and are skipped, as a line break after the last comma
 // of a list written over several lines gives one.
-std::vector<std::string> ListPieces(const std::string& text) {
-  std::vector<std::string> pieces;
-  StringHelper::SplitString(text.c_str(), pieces);
+std::vector<std::string> ListItems(const std::string& text) {
+  std::vector<std::string> items;
+  StringHelper::SplitString(text.c_str(), items);
   std::vector<std::string> kept;
-  for (std::string& piece : pieces) {
-    if (!IsBlank(piece)) kept.push_back(std::move(piece));
+  for (std::string& item : items) {
+    if (!IsBlank(item)) kept.push_back(std::move(item));
   }
   return kept;
 }
@@ -152,7 +152,7 @@ void DeviceConfig::ReadInt(const char* name, int& out) const {
 void DeviceConfig::ReadIntList(const char* name, std::vector<int>& out) const {
   if (const auto node = m_tree.get_child_optional(std::string("ROOTDOC.") + name)) {
     std::vector<int> values;
-    for (const std::string& piece : ListPieces(node->data())) values.push_back(ConvertOrThrow(piece));
+    for (const std::string& item : ListItems(node->data())) values.push_back(ConvertOrThrow(item));
     out = std::move(values);
   }
 }
@@ -182,8 +182,8 @@ bool DeviceConfig::Parse(const char* path) {
     if (const auto node = m_tree.get_child_optional("ROOTDOC.Location")) {
       // Present but empty matches no location; absent applies everywhere.
       applies = false;
-      for (const std::string& piece : ListPieces(node->data())) {
-        if (static_cast<std::uint32_t>(ConvertOrThrow(piece)) == m_location) applies = true;
+      for (const std::string& item : ListItems(node->data())) {
+        if (static_cast<std::uint32_t>(ConvertOrThrow(item)) == m_location) applies = true;
       }
     }
     if (applies) ReadText("TYPE_NAME", m_typeName);
