@@ -19,6 +19,8 @@ class TESSALY_CLR_API AlertFunctionSetting {
   TYX_PROPERTY(std::uint8_t, Encryption_unmatch, 2)
   TYX_PROPERTY(std::uint8_t, External_word_sync, 2)
   TYX_PROPERTY(std::uint8_t, Codec_mode_unmatch, 255)
+
+  bool operator==(const AlertFunctionSetting&) const = default;
 };
 
 }  // namespace CorvaneTessalyEngine

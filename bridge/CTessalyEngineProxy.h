@@ -25,9 +25,12 @@
 #include "bridge/QHCommonStatus.h"
 #include "bridge/QHSlotStatus.h"
 #include "bridge/SCDATFormatData.h"
+#include "bridge/SGNX.h"
 #include "bridge/SGNXChannel.h"
+#include "bridge/SGNZ.h"
 #include "bridge/SRDFormatData.h"
 #include "bridge/SRDSaveSetting.h"
+#include "bridge/SZQ.h"
 #include "bridge/TyxDevice.h"
 #include "bridge/TyxDeviceGNX.h"
 #include "bridge/TyxDeviceQH.h"
@@ -109,6 +112,13 @@ class CTessalyEngineProxy {
   static bool SaveCPAFile(const CPAFormatData& data, const char* path);
   static std::unique_ptr<SCDATFormatData> LoadSCDATFile(const char* path);
   static bool SaveSCDATFile(const SCDATFormatData& data, const char* path);
+  // Receiver files of the current form and the older one; saves write the current.
+  static std::unique_ptr<SGNX> LoadSingleGNXSetting(const char* path);
+  static bool SaveSingleGNXSetting(const char* path, const SGNX& setting);
+  static std::unique_ptr<SGNZ> LoadSingleGNZSetting(const char* path);
+  static bool SaveSingleGNZSetting(const char* path, const SGNZ& setting);
+  static std::unique_ptr<SZQ> LoadSingleZQSetting(const char* path);
+  static bool SaveSingleZQSetting(const char* path, const SZQ& setting);
   // Also null for a recording with a date the date-time cannot hold.
   static std::unique_ptr<SRDFormatData> gr_LoadSRDFile(const char* path);
   static bool gr_SaveSRDFile(const char* path, const SRDFormatData& data);

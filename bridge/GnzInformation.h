@@ -20,6 +20,8 @@ class TESSALY_CLR_API GnzInformation {
   TYX_PROPERTY(std::uint8_t, ATT_MIN, 0)
   TYX_PROPERTY(std::vector<std::uint8_t>, LCF_TABLE, {})
   TYX_PROPERTY(std::uint8_t, PHANTOM_TABLE, 0)
+
+  bool operator==(const GnzInformation&) const = default;
 };
 
 }  // namespace CorvaneTessalyEngine
