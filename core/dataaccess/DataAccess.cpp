@@ -53,8 +53,6 @@ DataAccess::~DataAccess() {
 // --- Life cycle -----------------------------------------------------------------
 
 bool DataAccess::Initialize(Location location, const char* configFolder, DaCallback* callback) {
-  (void)location;
-  (void)configFolder;
   if (initialized_.load()) {
     Logger::Log0(Logger::WARN_, "<DataAccess::Initialize> <Already initialized>");
     return false;
@@ -62,6 +60,8 @@ bool DataAccess::Initialize(Location location, const char* configFolder, DaCallb
   Logger::Log2(Logger::INFO_, "<DataAccess::Initialize> <ENTER>");
   callback_.store(callback);
   closing_.store(false);
+  // A missing folder loads nothing and is no failure.
+  configManager_.Initialize(location, configFolder != nullptr ? configFolder : "");
   notifier_.SetCallback(callback);
   notifier_.Start();
   Logger::Log2(Logger::INFO_, "<DeviceLogManager::Initialize>");
@@ -87,6 +87,7 @@ void DataAccess::Uninitialize() {
   notifier_.Clear();
   // A command in execution completes first.
   Stop();
+  messageLog_.Uninitialize();
   recorderRunning_.store(false);
   Logger::Log2(Logger::INFO_, "<DeviceLogManager::Uninitialize>");
   initialized_.store(false);

@@ -12,10 +12,12 @@
 #include <memory>
 #include <mutex>
 
+#include "core/config/DeviceConfigManager.h"
 #include "core/dataaccess/DaCommand.h"
 #include "core/dataaccess/DaCommandQueue.h"
 #include "core/dataaccess/DaDeviceFinderCallback.h"
 #include "core/directory/TyxDirectory.h"
+#include "core/messagelog/MessageLogFile.h"
 #include "core/notify/DaNotifyMessage.h"
 #include "devices/comm/CDeviceFinderParam.h"
 #include "devices/comm/DeviceFinder.h"
@@ -96,6 +98,10 @@ class DataAccess : public tyxglib::TyxThread {
   bool OnDeviceDetected(DeviceType type, const char* ip);
 
   DaCallback* GetCallback() const { return callback_.load(); }
+  // Loaded at Initialize, only read afterwards.
+  const DeviceConfigManager& GetConfigManager() const { return configManager_; }
+  // Used on callers' threads under its own lock.
+  MessageLogFile& GetMessageLog() { return messageLog_; }
   const DeviceFinder& GetDeviceFinder() const { return finder_; }
   std::uint32_t GetQueuedCount(QueueIndex queue) const { return queues_[queue]->GetCount(); }
   // How often the per-second check has run since the thread started.
@@ -154,6 +160,7 @@ class DataAccess : public tyxglib::TyxThread {
   // Destroyed together, the monitored one first.
   TyxDirectory detected_;
   TyxDirectory monitored_;
+  DeviceConfigManager configManager_;
   tyxglib::Event commandEvent_{false, false};
   std::unique_ptr<DaCommandQueue> queues_[2];
   DaNotifyMessage notifier_;
@@ -165,6 +172,7 @@ class DataAccess : public tyxglib::TyxThread {
   std::int64_t lastClockSecond_ = 0;
   std::int64_t autoSaveReference_ = 0;
   std::atomic<std::uint64_t> clockChecks_{0};
+  MessageLogFile messageLog_;
   std::atomic<DaCallback*> callback_{nullptr};
   // Set from a stop request until the next start, and while the thread
   // does not run: what waiting senders watch, as the thread base's own stop

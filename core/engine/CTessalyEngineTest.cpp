@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <map>
@@ -24,6 +26,7 @@
 #include "devices/model/CDeviceZQ.h"
 #include "devices/model/CTyxDevice.h"
 #include "devices/model/ModifiedInfoMask.h"
+#include "foundation/platform/Clock.h"
 #include "foundation/platform/Socket.h"
 #include "testing/EngineCallbackRecorder.h"
 #include "testing/LogCapture.h"
@@ -376,7 +379,884 @@ TEST_F(EngineTest, StartMonitorPollsARegisteredDeviceContinuouslyAlsoOfflineUnti
   EXPECT_FALSE(engine_->StartMonitor(qh));
 }
 
+// --- Every setting, action and query through the façade --------------------------------
+
+using namespace ctyx;
+using sim::Bytes;
+using sim::SimJournalEntry;
+
+Bytes Text(const char* text, std::size_t size, std::uint8_t pad) {
+  Bytes out(size, pad);
+  std::memcpy(out.data(), text, std::min(size, std::strlen(text)));
+  return out;
+}
+
+tagGNXAlertFunctionSetting Alert() {
+  tagGNXAlertFunctionSetting setting{};
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&setting);
+  for (std::size_t i = 0; i < sizeof setting; ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
+  return setting;
+}
+
+Bytes AlertBytes() {
+  Bytes out(20);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i + 1);
+  return out;
+}
+
+// One façade member: what it sends, to which kind.
+struct Route {
+  const char* name;
+  DeviceType kind;
+  std::function<bool(CTessalyEngine&, std::uint32_t)> call;
+  std::uint8_t direction;
+  std::uint8_t command;
+  std::uint8_t channel;
+  Bytes payload;
+  std::function<void(SimDevice&)> prepare = nullptr;
+};
+
+const Bytes kQuery{0xFF};
+
+std::vector<Route> Routes() {
+  constexpr std::uint8_t W = sim::kWrite;
+  constexpr std::uint8_t R = sim::kRead;
+  using E = CTessalyEngine;
+  static const std::uint8_t key[7] = {1, 2, 3, 4, 5, 6, 7};
+  std::vector<Route> routes = {
+      {"gnx_BAND_SELECT",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_BAND_SELECT(h, CH_2, static_cast<BandCode>(49)); },
+       W,
+       18,
+       2,
+       {49}},
+      {"gnx_ANT_ATT",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_ANT_ATT(h, AntAtt::_5dB, AntAtt::_10dB); },
+       W,
+       19,
+       0,
+       {1, 2}},
+      {"gnx_ANT_DC_OUTPUT",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_ANT_DC_OUTPUT(h, AntDcOut::_12V); },
+       W,
+       20,
+       0,
+       {2}},
+      {"gnx_WORD_SYNC_SOURCE",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_WORD_SYNC_SOURCE(h, WordSyncSource::EXTERNAL); },
+       W,
+       21,
+       0,
+       {2}},
+      {"gnx_RECEIVER_NAME", DT_GNX, [](E& e, auto h) { return e.gnx_RECEIVER_NAME(h, "XYZ"); }, W, 22, 0,
+       Text("XYZ", 16, ' ')},
+      {"gnx_DELAY_ADJUST", DT_GNX, [](E& e, auto h) { return e.gnx_DELAY_ADJUST(h, true); }, W, 23, 0, {1}},
+      {"gnx_ALERT_FUNCTION_SETTING", DT_GNX,
+       [](E& e, auto h) { return e.gnx_ALERT_FUNCTION_SETTING(h, Alert()); }, W, 25, 0, AlertBytes()},
+      {"gnx_BAND_BLOCK_SELECT",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_BAND_BLOCK_SELECT(h, static_cast<BandBlockCode>(52)); },
+       W,
+       27,
+       0,
+       {52}},
+      {"gnx_QL_SENSITIVITY",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_QL_SENSITIVITY(h, QL_Sensitivity::LOW); },
+       W,
+       30,
+       0,
+       {2}},
+      {"gnx_GP_CH",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_GP_CH(h, CH_1, static_cast<BandCode>(49), 3, 0x0102); },
+       W,
+       32,
+       1,
+       {49, 3, 1, 2}},
+      {"gnx_ENCRYPTION",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_ENCRYPTION(h, CH_2, EncryptionMode::AES256); },
+       W,
+       33,
+       2,
+       {4}},
+      {"gnx_PASSWORD", DT_GNX, [](E& e, auto h) { return e.gnx_PASSWORD(h, CH_1, "abc"); }, W, 34, 1,
+       Text("abc", 8, ' ')},
+      {"gnx_SECURE_KEY",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_SECURE_KEY(h, CH_2, key); },
+       W,
+       35,
+       2,
+       {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"gnx_ANALOG_OUTPUT_LEVEL",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_ANALOG_OUTPUT_LEVEL(h, CH_1, AnalogOutputLevel::LINE); },
+       W,
+       36,
+       1,
+       {1}},
+      {"gnx_CHANNEL_SCAN_SPECTRUM_SCAN",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_CHANNEL_SCAN_SPECTRUM_SCAN(h, CH_1, 2, 49, 1, 0x0010, 0x0020); },
+       W,
+       37,
+       1,
+       {3, 2, 49, 1, 0x00, 0x10, 0x00, 0x20}},
+      {"gnx_UNBAL_OUT_ATT",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_UNBAL_OUT_ATT(h, CH_2, UnbalOutAtt::_9dB); },
+       W,
+       40,
+       2,
+       {3}},
+      {"gnx_GROUND_LIFT",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_GROUND_LIFT(h, CH_1, GroundLift::LIFT); },
+       W,
+       41,
+       1,
+       {1}},
+      {"gnx_CODEC_MODE",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_CODEC_MODE(h, CH_2, CodecMode::MODE3); },
+       W,
+       42,
+       2,
+       {2}},
+      {"gnx_AF_OUTPUT",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_AF_OUTPUT(h, CH_1, 0x5A); },
+       W,
+       43,
+       1,
+       {0x5A}},
+      {"gnx_RF_REMOTE",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_RF_REMOTE(h, CH_2, RmSetting::PAIRING); },
+       W,
+       48,
+       2,
+       {2}},
+      {"gnx_PAIRING_SELECT", DT_GNX, [](E& e, auto h) { return e.gnx_PAIRING_SELECT(h, CH_1, 3, "TX"); }, W,
+       51, 1,
+       [] {
+         Bytes b{3};
+         Bytes name = Text("TX", 16, ' ');
+         b.insert(b.end(), name.begin(), name.end());
+         return b;
+       }()},
+      {"gnx_TX_POWER_SAVE",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_POWER_SAVE(h, CH_2, PowerSave::SLEEP); },
+       W,
+       81,
+       2,
+       {3}},
+      {"gnx_TX_RF_POWER",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_RF_POWER(h, CH_1, RfPower::High, 50); },
+       W,
+       82,
+       1,
+       {0x40, 0x32}},
+      {"gnx_TX_INPUT_LEVEL",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_INPUT_LEVEL(h, CH_2, InputLevelStatus::LINE_Plus4dBu, true, -6); },
+       W,
+       83,
+       2,
+       {0x23, 0xFA}},
+      {"gnx_TX_LCF", DT_GNX, [](E& e, auto h) { return e.gnx_TX_LCF(h, CH_1, 150); }, W, 84, 1, {30}},
+      {"gnx_TX_48V",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_48V(h, CH_2, PhantomStatus::ON); },
+       W,
+       85,
+       2,
+       {2}},
+      {"gnx_TX_ATT", DT_GNX, [](E& e, auto h) { return e.gnx_TX_ATT(h, CH_1, -12); }, W, 87, 1, {0xF4}},
+      {"gnx_TX_NAME", DT_GNX, [](E& e, auto h) { return e.gnx_TX_NAME(h, CH_2, "XYZ"); }, W, 91, 2,
+       Text("XYZ", 16, 0)},
+      {"gnx_TX_MIC_LINE_SEL",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_MIC_LINE_SEL(h, CH_1, InputLevelStatus::MIC); },
+       W,
+       92,
+       1,
+       {1}},
+      {"gnx_TX_INTERNAL_SG",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_INTERNAL_SG(h, CH_2, true); },
+       W,
+       94,
+       2,
+       {1}},
+      {"gnx_TX_POWER_SW_LOCK",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_POWER_SW_LOCK(h, CH_1, true); },
+       W,
+       95,
+       1,
+       {1}},
+      {"gnx_DANTE_ID", DT_GNX, [](E& e, auto h) { return e.gnx_DANTE_ID(h, "DANTE"); }, W, 31, 0,
+       Text("DANTE", 32, 0)},
+      {"gnx_ANT_ATT_V2",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_ANT_ATT_V2(h, 1, 2, 3, 4); },
+       W,
+       64,
+       0,
+       {1, 2, 3, 4}},
+      {"gnx_DIVERSITY_SETTING",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_DIVERSITY_SETTING(h, DiversitySetting::_4_ANTENNA); },
+       W,
+       65,
+       0,
+       {1}},
+      {"gnx_MONITORING_MODE",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_MONITORING_MODE(h, MonitoringMode::IP_MIX); },
+       W,
+       66,
+       0,
+       {3}},
+      {"gnx_SUBOUT_SELECT",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_SUBOUT_SELECT(h, SuboutSelect::ANALOG); },
+       W,
+       67,
+       0,
+       {1}},
+      {"gnx_OUTPUT_SWAP",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_OUTPUT_SWAP(h, OutputSwap::AUTO); },
+       W,
+       68,
+       0,
+       {2}},
+      {"gnx_RX_SETTING_LOCK",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_RX_SETTING_LOCK(h, SettingLock::LOCK); },
+       W,
+       69,
+       0,
+       {1}},
+      {"gnx_MAIN_OUT_LEVEL",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_MAIN_OUT_LEVEL(h, CH_2, 7); },
+       W,
+       44,
+       2,
+       {7}},
+      {"gnx_TX_BATTERY_DISPLAY",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_BATTERY_DISPLAY(h, CH_1, BatteryDisplayMode::REMAIN_TIME); },
+       W,
+       99,
+       1,
+       {2}},
+      {"gnx_TX_LOCK",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_LOCK(h, CH_2, TxLock::SETTING); },
+       W,
+       100,
+       2,
+       {2}},
+
+      {"gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult", DT_GNX,
+       [](E& e, auto h) {
+         std::uint8_t band = 0, group = 0;
+         std::vector<tagChannelScanClearScanResult> results;
+         return e.gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(h, CH_1, band, group, results) && band == 49 &&
+                group == 1 && results.size() == 2;
+       },
+       R, 37, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::ScanResult(1),
+                    sim::SimReceiver::ClearScanReply(49, 1, {{3, 42}, {7, 38}}));
+       }},
+      {"gnx_CHANNEL_SCAN_ACTIVE_SCAN_GetResult", DT_GNX,
+       [](E& e, auto h) {
+         std::uint8_t band = 0, group = 0;
+         std::uint16_t channelNo = 0;
+         return e.gnx_CHANNEL_SCAN_ACTIVE_SCAN_GetResult(h, CH_2, band, group, channelNo) && channelNo == 7;
+       },
+       R, 37, 2, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::ScanResult(2), {2, 49, 1, 0x00, 0x07});
+       }},
+      {"gnx_CHANNEL_SCAN_SPECTRUM_SCAN_GetResult", DT_GNX,
+       [](E& e, auto h) {
+         std::uint8_t band = 0, group = 0;
+         std::uint16_t start = 0, end = 0;
+         std::vector<std::uint8_t> levels;
+         return e.gnx_CHANNEL_SCAN_SPECTRUM_SCAN_GetResult(h, CH_1, band, group, start, end, levels) &&
+                start == 0x10 && end == 0x12 && levels == std::vector<std::uint8_t>{20, 21, 22};
+       },
+       R, 37, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::ScanResult(1), {49, 1, 0, 0x10, 0, 0x12, 20, 21, 22, 0});
+       }},
+      {"gnx_get_SECURE_KEY_STATUS", DT_GNX,
+       [](E& e, auto h) {
+         GNZCommandProcess process{};
+         SecureKeyResult result{};
+         return e.gnx_get_SECURE_KEY_STATUS(h, CH_1, process, result) && static_cast<int>(process) == 1 &&
+                static_cast<int>(result) == 2;
+       },
+       R, 38, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::SecureKeyStatus(1), {1, 2});
+       }},
+      {"gnx_get_PAIRING_LIST", DT_GNX,
+       [](E& e, auto h) {
+         std::vector<std::string> names;
+         return e.gnx_get_PAIRING_LIST(h, CH_2, names) && names == std::vector<std::string>{"ONE", "TWO"};
+       },
+       R, 49, 2, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::PairingList(2), sim::SimReceiver::PairingReply({"ONE", "TWO"}));
+       }},
+      {"gnx_get_GNZ_INFORMATION", DT_GNX,
+       [](E& e, auto h) {
+         CGNZInformation information;
+         return e.gnx_get_GNZ_INFORMATION(h, CH_1, information);
+       },
+       R, 50, 1, kQuery},
+      {"gnx_get_GP_CH_TO_TX_STATUS", DT_GNX,
+       [](E& e, auto h) {
+         GNZCommandProcess process{};
+         GPCHtoTXResult result{};
+         return e.gnx_get_GP_CH_TO_TX_STATUS(h, CH_2, process, result) && static_cast<int>(process) == 1 &&
+                static_cast<int>(result) == 3;
+       },
+       R, 89, 2, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::GPCHtoTXStatus(2), {1, 3});
+       }},
+      {"gnx_get_CODEC_MODE_TO_TX_STATUS", DT_GNX,
+       [](E& e, auto h) {
+         GNZCommandProcess process{};
+         GNZCommandResult result{};
+         return e.gnx_get_CODEC_MODE_TO_TX_STATUS(h, CH_1, process, result) && static_cast<int>(result) == 1;
+       },
+       R, 97, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::CodecToTXStatus(1), {0, 1});
+       }},
+      {"gnx_get_TX_LOCK", DT_GNX,
+       [](E& e, auto h) {
+         TxLock lock = TxLock::NO_FUNCTION;
+         // The lock an earlier row set, whichever it was.
+         return e.gnx_get_TX_LOCK(h, CH_2, lock) && lock != TxLock::NO_FUNCTION;
+       },
+       R, 100, 2, kQuery},
+      {"gnx_get_STATUS_FOR_SEARCH_TX", DT_GNX,
+       [](E& e, auto h) {
+         GNZCommandProcess process{};
+         GNZCommandResult result{};
+         return e.gnx_get_STATUS_FOR_SEARCH_TX(h, CH_1, process, result) && static_cast<int>(process) == 1;
+       },
+       R, 101, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::SearchTXStatus(1), {1, 0});
+       }},
+
+      {"zq_ANT_ATT",
+       DT_ZQ,
+       [](E& e, auto h) { return e.zq_ANT_ATT(h, AntAtt::_0dB, AntAtt::_10dB); },
+       W,
+       17,
+       0,
+       {0, 2}},
+      {"zq_ANT_DC_OUTPUT",
+       DT_ZQ,
+       [](E& e, auto h) { return e.zq_ANT_DC_OUTPUT(h, AntDcOut::_9V); },
+       W,
+       18,
+       0,
+       {1}},
+      {"zq_ANALOG_OUTPUT_LEVEL",
+       DT_ZQ,
+       [](E& e, auto h) { return e.zq_ANALOG_OUTPUT_LEVEL(h, AnalogOutputLevel::LINE); },
+       W,
+       19,
+       0,
+       {1}},
+      {"zq_AES_EBU_LVL_MIC",
+       DT_ZQ,
+       [](E& e, auto h) { return e.zq_AES_EBU_LVL_MIC(h, ModeAESEBU::_20dBFS_STEREO_LIMITER); },
+       W,
+       20,
+       0,
+       {2}},
+      {"zq_WORD_SYNC_SOURCE",
+       DT_ZQ,
+       [](E& e, auto h) { return e.zq_WORD_SYNC_SOURCE(h, WordSyncSource::INTERNAL); },
+       W,
+       21,
+       0,
+       {1}},
+      {"zq_HP_MONITOR_MODE",
+       DT_ZQ,
+       [](E& e, auto h) { return e.zq_HP_MONITOR_MODE(h, HpMonitorMode::SOLO); },
+       W,
+       22,
+       0,
+       {1}},
+      {"zq_ZQ_NAME", DT_ZQ, [](E& e, auto h) { return e.zq_ZQ_NAME(h, "HUB"); }, W, 23, 0,
+       Text("HUB", 16, ' ')},
+      {"zq_ALERT_FUNCTION_SETTING", DT_ZQ,
+       [](E& e, auto h) { return e.zq_ALERT_FUNCTION_SETTING(h, Alert()); }, W, 24, 0, AlertBytes()},
+      {"zq_SELECT_MONITOR",
+       DT_ZQ,
+       [](E& e, auto h) { return e.zq_SELECT_MONITOR(h, 0x12); },
+       W,
+       25,
+       0,
+       {0x12}},
+      {"zq_QL_SENSITIVITY",
+       DT_ZQ,
+       [](E& e, auto h) { return e.zq_QL_SENSITIVITY(h, QL_Sensitivity::MID); },
+       W,
+       26,
+       0,
+       {1}},
+
+      {"qh_CHARGE_MODE",
+       DT_QH,
+       [](E& e, auto h) { return e.qh_CHARGE_MODE(h, QHChargeMode::SLOW); },
+       W,
+       17,
+       0,
+       {1}},
+      {"gnx_SECURE_KEY_USE_RF_REMOTE",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_SECURE_KEY_USE_RF_REMOTE(h, CH_1, true, false); },
+       W,
+       35,
+       1,
+       {3}},
+      {"gnx_PAIRING_COMPLE",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_PAIRING_COMPLE(h, CH_2); },
+       W,
+       52,
+       2,
+       {1}},
+      {"gnx_TX_BATTERY_TIME_RESET",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_TX_BATTERY_TIME_RESET(h, CH_1); },
+       W,
+       93,
+       1,
+       {0xFF}},
+      {"gnx_CHANNEL_SCAN_CLEAR_SCAN",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_CHANNEL_SCAN_CLEAR_SCAN(h, CH_2, 2, 49, 1); },
+       W,
+       37,
+       2,
+       {1, 2, 49, 1}},
+      {"gnx_CHANNEL_SCAN_ACTIVE_SCAN",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_CHANNEL_SCAN_ACTIVE_SCAN(h, CH_1, 3, 49, 2); },
+       W,
+       37,
+       1,
+       {2, 3, 49, 2}},
+      {"gnx_CHANNEL_SCAN_SCAN_STOP",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_CHANNEL_SCAN_SCAN_STOP(h, CH_2, 49, 1); },
+       W,
+       37,
+       2,
+       {4, 0, 49, 1}},
+      {"gnx_SEND_GP_CH_TO_TX",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_SEND_GP_CH_TO_TX(h, CH_1); },
+       W,
+       88,
+       1,
+       {0xFF}},
+      {"gnx_SEND_RF_FREQ_TO_RM_CPU",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_SEND_RF_FREQ_TO_RM_CPU(h, CH_2); },
+       W,
+       90,
+       2,
+       {0xFF}},
+      {"gnx_SEND_CODEC_MODE_TO_TX",
+       DT_GNX,
+       [](E& e, auto h) { return e.gnx_SEND_CODEC_MODE_TO_TX(h, CH_1); },
+       W,
+       96,
+       1,
+       {0xFF}},
+      {"gnx_SEARCH_TX", DT_GNX, [](E& e, auto h) { return e.gnx_SEARCH_TX(h, CH_2); }, W, 98, 2, {0xFF}},
+      {"qh_IDENTIFICATION",
+       DT_QH,
+       [](E& e, auto h) { return e.qh_IDENTIFICATION(h, CH_2, true); },
+       W,
+       32,
+       2,
+       {1}},
+  };
+
+  return routes;
+}
+
+TEST_F(EngineTest, EveryOnlineSettingActionAndQueryReachesItsDeviceWithItsFrame) {
+  std::map<DeviceType, std::uint32_t> handles;
+  std::map<DeviceType, SimDevice*> targets = {{DT_GNX, &rx_}, {DT_ZQ, &hub_}, {DT_QH, &qh_}};
+  handles[DT_GNX] = RegisterRx();
+  handles[DT_ZQ] = Register(DT_ZQ, Model::ZQ_10, hub_);
+  handles[DT_QH] = Register(DT_QH, Model::QH_HVM1, qh_);
+  ASSERT_TRUE(engine_->OnLine());
+  for (const auto& [kind, handle] : handles) ASSERT_TRUE(FirstPolled(handle)) << kind;
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kFirstPolling, 4, kWaitMs));  // the hub's receiver too
+  std::this_thread::sleep_for(std::chrono::milliseconds(5 * kIntervalMs));
+  const std::vector<SimDevice*> all = {&rx_, &hub_, &qh_, mounted_};
+  for (const Route& route : Routes()) {
+    SCOPED_TRACE(route.name);
+    SimDevice& target = *targets[route.kind];
+    if (route.prepare) route.prepare(target);
+    for (SimDevice* d : all) d->ClearJournal();
+    EXPECT_TRUE(route.call(*engine_, handles[route.kind]));
+    const std::vector<SimJournalEntry> requests = target.Requests(Match::Tcp());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].direction, route.direction);
+    EXPECT_EQ(requests[0].command, route.command);
+    EXPECT_EQ(requests[0].channel, route.channel);
+    EXPECT_EQ(requests[0].payload, route.payload);
+    std::size_t elsewhere = 0;
+    for (SimDevice* d : all) elsewhere += d == &target ? 0 : d->Count(Match::Tcp());
+    EXPECT_EQ(elsewhere, 0u);
+    // Another kind's handle, or none, reaches nothing.
+    for (const auto& [kind, handle] : handles) {
+      if (kind != route.kind) {
+        EXPECT_FALSE(route.call(*engine_, handle)) << kind;
+      }
+    }
+    EXPECT_FALSE(route.call(*engine_, 0xFFFF0000));
+  }
+}
+
+// --- The road of a setting --------------------------------------------------------------
+
+TEST_F(EngineTest, ASettingIsAcknowledgedOnTheWireAndItsEchoReturnsAsSmallUpdates) {
+  ASSERT_TRUE(engine_->OnLine());
+  // Registered while online: polled continuously, so the echo comes back.
+  const std::uint32_t rx = RegisterRx();
+  ASSERT_TRUE(FirstPolled(rx));
+  ASSERT_TRUE(engine_->gnx_RECEIVER_NAME(rx, "DEMO RX"));
+  const std::vector<SimJournalEntry> writes = rx_.Requests(Match::TcpWrite(22));
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].payload, Text("DEMO RX", 16, ' '));
+  ASSERT_TRUE(client_.WaitUntil(
+      [&](const EngineCallbackRecorder::Events& events) {
+        for (const EngineEvent& e : events) {
+          if (e.slot == EngineEvent::kSmall && e.path == "/device/GNX/CommonStatus/RECEIVER_NAME")
+            return true;
+        }
+        return false;
+      },
+      kWaitMs));
+  const std::vector<EngineEvent> small = client_.Of(EngineEvent::kSmall);
+  const auto echo = std::find_if(small.begin(), small.end(), [](const EngineEvent& e) {
+    return e.path == "/device/GNX/CommonStatus/RECEIVER_NAME";
+  });
+  EXPECT_EQ(echo->handle, rx);
+  EXPECT_EQ(echo->type, DT_GNX);
+  EXPECT_EQ(echo->value.Get(), "DEMO RX");
+  EXPECT_TRUE(echo->flag);
+
+  // Two fields changed in one poll: one delivery, last on the final item only.
+  client_.Clear();
+  rx_.WithState([](sim::SimState& state) {
+    state.Patch(sim::SimReceiver::kCommon, sim::gnx::kQLSensitivity, {2});
+    state.Patch(sim::SimReceiver::kCommon, sim::gnx::kDelayAdjust, {1});
+  });
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kSmall, 2, kWaitMs));
+  const std::vector<EngineEvent> pair = client_.Of(EngineEvent::kSmall);
+  EXPECT_FALSE(pair[0].flag);
+  EXPECT_TRUE(pair[1].flag);
+  EXPECT_NE(pair[0].path, pair[1].path);
+}
+
+TEST_F(EngineTest, ARefusedSettingIsFalseAndASilentOneIsFalseAfterTheCommandWait) {
+  const std::uint32_t rx = RegisterRx();
+  ASSERT_TRUE(engine_->OnLine());
+  ASSERT_TRUE(FirstPolled(rx));
+  rx_.AddFault(Match::TcpWrite(87), Fault::Refuse());
+  EXPECT_FALSE(engine_->gnx_TX_ATT(rx, CH_1, -12));
+  EXPECT_TRUE(engine_->gnx_TX_ATT(rx, CH_1, -12));
+  rx_.AddFault(Match::TcpWrite(87), Fault::NoAnswer(), 0, 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(engine_->gnx_TX_ATT(rx, CH_1, -6));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kCommandWaitMs + 1000));
+  // Offline the settings do not reach the device.
+  ASSERT_TRUE(engine_->OffLine());
+  rx_.ClearJournal();
+  EXPECT_FALSE(engine_->gnx_TX_ATT(rx, CH_1, -6));
+  EXPECT_EQ(rx_.Count(Match::Tcp()), 0u);
+}
+
+TEST_F(EngineTest, ChangedHubSlotsAndChangedBasicInformationArriveAsAlmostAllUpdates) {
+  tyxglib::ManualClock clock;
+  ASSERT_TRUE(engine_->OnLine());
+  const std::uint32_t hub = Register(DT_ZQ, Model::ZQ_10, hub_);
+  ASSERT_TRUE(FirstPolled(hub));
+  // The first report, a full one, has gone by.
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kAlmostAll, 1, kWaitMs, hub));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  client_.Clear();
+  // A second receiver in the hub: the next slot read sees it.
+  SimDevice& second = hub_.HostReceiver();
+  hub_.SetSlots({{true, mounted_->GetAddress()}, {true, second.GetAddress()}});
+  ASSERT_TRUE(engine_->zq_UpdateReceiverInfo(hub));
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kAlmostAll, 1, kWaitMs, hub));
+  EXPECT_NE(client_.Of(EngineEvent::kAlmostAll)[0].mask & MIM_ZQReceiver, 0u);
+  std::unique_ptr<CTyxDevice> stored(engine_->GetDevice(hub));
+  ASSERT_NE(stored, nullptr);
+  auto& zq = static_cast<CDeviceZQ&>(*stored);
+  ASSERT_EQ(zq.GetSlotCount(), 3);
+  ASSERT_NE(zq.GetMountedReceiver(1), nullptr);
+  EXPECT_EQ(zq.GetMountedReceiver(1)->GetIPAddress(), second.GetAddress());
+
+  // The basic information is read again once its interval has passed on
+  // the engine's clock.
+  const std::uint32_t rx = RegisterRx();
+  ASSERT_TRUE(FirstPolled(rx));
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kAlmostAll, 1, kWaitMs, rx));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  client_.Clear();
+  rx_.SetBlock(sim::SimReceiver::kVersion, Text("9.99", 8, 0));
+  {
+    tyxglib::ScopedClock driven(clock);
+    clock.AdvanceMilliseconds(3600LL * 1000 * 1000);
+    ASSERT_TRUE(client_.WaitFor(EngineEvent::kAlmostAll, 1, kWaitMs, rx));
+  }
+  EXPECT_NE(client_.Of(EngineEvent::kAlmostAll)[0].mask & MIM_BasicInfo, 0u);
+  std::unique_ptr<CTyxDevice> device(engine_->GetDevice(rx));
+  EXPECT_EQ(device->GetSystemVersion(), "9.99");
+}
+
+// --- Dead and alive ---------------------------------------------------------------------
+
+TEST_F(EngineTest, ASilentRegisteredDeviceIsDeadOnceAndAReconnectBringsItBack) {
+  ASSERT_TRUE(engine_->OnLine());
+  const std::uint32_t rx = RegisterRx();
+  ASSERT_TRUE(FirstPolled(rx));
+  rx_.Pause();
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kDeadOrAlive, 1, kWaitMs, rx));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20 * kIntervalMs));
+  ASSERT_EQ(client_.Count(EngineEvent::kDeadOrAlive, rx), 1u);
+  EXPECT_FALSE(client_.Of(EngineEvent::kDeadOrAlive)[0].flag);
+  EXPECT_EQ(client_.Of(EngineEvent::kDeadOrAlive)[0].type, DT_GNX);
+  std::unique_ptr<CTyxDevice> dead(engine_->GetDevice(rx));
+  EXPECT_FALSE(dead->IsAlive());
+
+  rx_.Resume();
+  ASSERT_TRUE(engine_->TryToReconnect(rx));
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kDeadOrAlive, 2, kWaitMs, rx));
+  EXPECT_TRUE(client_.Of(EngineEvent::kDeadOrAlive)[1].flag);
+  EXPECT_TRUE(FirstPolled(rx, 2));
+  std::unique_ptr<CTyxDevice> alive(engine_->GetDevice(rx));
+  EXPECT_TRUE(alive->IsAlive());
+}
+
+// --- Threads ----------------------------------------------------------------------------
+
+TEST_F(EngineTest, EachCallbackArrivesOnTheThreadItsSlotNames) {
+  LogCapture log(2);
+  // Started anew, so that the log names every engine thread.
+  engine_->Uninitialize();
+  ASSERT_TRUE(engine_->Initialize(ctyx::Location::Japan, "", ShortConfig(), &client_));
+  ASSERT_TRUE(engine_->OnLine());
+  const std::uint32_t rx = RegisterRx();
+  ASSERT_TRUE(FirstPolled(rx));
+  Detect();
+  ASSERT_NE(DetectedHandle(qh_), 0u);
+  ASSERT_TRUE(engine_->gnx_RECEIVER_NAME(rx, "THREADS"));
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kSmall, 1, kWaitMs, rx));
+  rx_.Pause();
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kDeadOrAlive, 1, kWaitMs, rx));
+  rx_.Resume();
+  ASSERT_TRUE(engine_->OffLine());
+  // Thread ids to names, as the threads announce themselves in the log.
+  std::map<std::uint32_t, std::string> names;
+  const std::string marker = "<TyxThread::ThreadProxy> <Thread Start. threadID[0x";
+  for (const std::string& text : log.Texts()) {
+    if (text.rfind(marker, 0) != 0) continue;
+    const std::uint32_t id = static_cast<std::uint32_t>(std::stoul(text.substr(marker.size()), nullptr, 16));
+    const std::size_t at = text.find("name[");
+    names[id] = text.substr(at + 5, text.find(']', at) - at - 5);
+  }
+  const std::map<EngineEvent::Slot, std::string> expected = {
+      {EngineEvent::kBeginDetect, "DeviceFinder"},   {EngineEvent::kDetectProgress, "DeviceFinder"},
+      {EngineEvent::kEndDetect, "DeviceFinder"},     {EngineEvent::kDetect, "DaNotifyMessage"},
+      {EngineEvent::kRegister, "DaNotifyMessage"},   {EngineEvent::kSmall, "DaNotifyMessage"},
+      {EngineEvent::kFirstPolling, "PollingWorker"}, {EngineEvent::kDeadOrAlive, "DaNotifyMessage"},
+  };
+  std::set<EngineEvent::Slot> seen;
+  for (const EngineEvent& e : client_.Snapshot()) {
+    const auto it = expected.find(e.slot);
+    if (it == expected.end()) continue;
+    seen.insert(e.slot);
+    EXPECT_EQ(names[e.thread], it->second) << "slot " << e.slot;
+  }
+  EXPECT_EQ(seen.size(), expected.size());
+  // One notification thread for them all.
+  std::set<std::uint32_t> notifiers;
+  for (const EngineEvent& e : client_.Snapshot()) {
+    if (expected.count(e.slot) != 0 && expected.at(e.slot) == "DaNotifyMessage") notifiers.insert(e.thread);
+  }
+  EXPECT_EQ(notifiers.size(), 1u);
+}
+
+// --- Registry changes -------------------------------------------------------------------
+
+TEST_F(EngineTest, UnregisteringRemovesTheDeviceWithItsWorkerAndAHubTakesItsReceiversAlong) {
+  ASSERT_TRUE(engine_->OnLine());
+  const std::uint32_t rx = RegisterRx();
+  const std::uint32_t hub = Register(DT_ZQ, Model::ZQ_10, hub_);
+  ASSERT_TRUE(FirstPolled(rx));
+  ASSERT_TRUE(FirstPolled(hub));
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kFirstPolling, 3, kWaitMs));
+  std::uint32_t child = 0;
+  for (const EngineEvent& e : client_.Of(EngineEvent::kFirstPolling)) {
+    if (e.handle != rx && e.handle != hub) child = e.handle;
+  }
+  ASSERT_NE(child, 0u);
+  EXPECT_FALSE(engine_->UnregisterDevice(child));
+  EXPECT_TRUE(engine_->UnregisterDevice(rx));
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kUnregister, 1, kWaitMs, rx));
+  EXPECT_EQ(engine_->GetDevice(rx), nullptr);
+  EXPECT_FALSE(engine_->UnregisterDevice(rx));
+  EXPECT_TRUE(engine_->UnregisterDevice(hub));
+  EXPECT_EQ(engine_->GetDevice(child), nullptr);
+  // No worker is left for either.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(rx_.GetOpenConnectionCount(), 0);
+  EXPECT_EQ(hub_.GetOpenConnectionCount(), 0);
+  EXPECT_EQ(mounted_->GetOpenConnectionCount(), 0);
+}
+
+TEST_F(EngineTest, ANewDetectionOnlineTakesTheWorkersOfTheDevicesItDropsAlong) {
+  ASSERT_TRUE(engine_->OnLine());
+  Detect();
+  const std::uint32_t first = DetectedHandle(rx_);
+  ASSERT_NE(first, 0u);
+  ASSERT_TRUE(FirstPolled(first));
+  ASSERT_EQ(rx_.GetOpenConnectionCount(), 1);
+  Detect();
+  const std::uint32_t second = DetectedHandle(rx_, kWaitMs, first);
+  ASSERT_NE(second, 0u);
+  ASSERT_TRUE(FirstPolled(second));
+  EXPECT_EQ(engine_->GetDevice(first), nullptr);
+  // The first worker's connection is gone; only the new worker's remains.
+  EXPECT_TRUE(rx_.WaitForEvent(SimEvent::kDisconnect, 1, kWaitMs));
+  EXPECT_EQ(rx_.GetOpenConnectionCount(), 1);
+  EXPECT_EQ(qh_.GetOpenConnectionCount(), 1);
+}
+
+TEST_F(EngineTest, ModelAddressFrequencyAndHubSlotsChangeTheStoredDevice) {
+  const std::uint32_t rx = RegisterRx();
+  const std::uint32_t hub = Register(DT_ZQ, Model::ZQ_10, hub_);
+  EXPECT_TRUE(engine_->ChangeModel(rx, Model::GNX_K30));
+  EXPECT_FALSE(engine_->ChangeModel(0xFFFF0000, Model::GNX_K30));
+  EXPECT_TRUE(engine_->SetReceiveChannelFrequency(rx, CH_2, 512.125));
+  EXPECT_FALSE(engine_->zq_UpdateReceiverInfo(hub));
+  EXPECT_TRUE(engine_->zq_AddReceiver(hub, 0, Model::GNX_K10, mounted_->GetAddress().c_str(), false));
+  EXPECT_FALSE(engine_->zq_AddReceiver(hub, 3, Model::GNX_K10, "127.0.0.9", true));
+  EXPECT_FALSE(engine_->zq_AddReceiver(rx, 0, Model::GNX_K10, "127.0.0.9", true));
+  std::unique_ptr<CTyxDevice> device(engine_->GetDevice(rx));
+  EXPECT_EQ(device->GetModel(), Model::GNX_K30);
+  EXPECT_DOUBLE_EQ(static_cast<CDeviceGNX&>(*device).GetChannelStatus(CH_2).GetFrequency(), 512.125);
+  std::unique_ptr<CTyxDevice> zq(engine_->GetDevice(hub));
+  ASSERT_NE(static_cast<CDeviceZQ&>(*zq).GetMountedReceiver(0), nullptr);
+  EXPECT_TRUE(engine_->zq_RemoveReceiver(hub));
+  EXPECT_FALSE(engine_->zq_RemoveReceiver(rx));
+  zq.reset(engine_->GetDevice(hub));
+  EXPECT_EQ(static_cast<CDeviceZQ&>(*zq).GetSlotCount(), 0);
+
+  // Online the model stays; a new address moves the worker to it.
+  ASSERT_TRUE(engine_->OnLine());
+  ASSERT_TRUE(FirstPolled(rx));
+  EXPECT_FALSE(engine_->ChangeModel(rx, Model::GNX_K10));
+  sim::SimReceiver moved(sim::gnx::kModelK20);
+  ASSERT_TRUE(moved.Start());
+  ASSERT_TRUE(engine_->ChangeIpAddress(rx, moved.GetAddress().c_str()));
+  ASSERT_TRUE(FirstPolled(rx, 2));
+  EXPECT_EQ(AddressOf(rx), moved.GetAddress());
+  EXPECT_GE(moved.CountEvents(SimEvent::kConnect), 1u);
+  engine_->Uninitialize();
+}
+
 // --- Shutdown ---------------------------------------------------------------------------
+
+TEST_F(EngineTest, ShutdownDuringADetectionStillReportsItsEnd) {
+  ASSERT_TRUE(engine_->OnLine());
+  ASSERT_TRUE(engine_->DetectDevice(Param(100)));
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kDetectProgress, 2, kWaitMs));
+  CTessalyEngine* engine = engine_.get();
+  WithinOrAbort(10000, "Uninitialize during a detection", [engine] { engine->Uninitialize(); });
+  EXPECT_EQ(client_.Count(EngineEvent::kEndDetect), 1u);
+  const std::size_t events = client_.Snapshot().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(client_.Snapshot().size(), events);
+}
+
+TEST_F(EngineTest, ShutdownWhileAnOnlineCommandWaitsForASilentDevice) {
+  const std::uint32_t rx = RegisterRx();
+  ASSERT_TRUE(engine_->OnLine());
+  ASSERT_TRUE(FirstPolled(rx));
+  rx_.AddFault(Match::TcpWrite(87), Fault::NoAnswer(), 0, 0);
+  CTessalyEngine* engine = engine_.get();
+  auto blocked = std::async(std::launch::async, [engine, rx] { return engine->gnx_TX_ATT(rx, CH_1, -3); });
+  ASSERT_TRUE(rx_.WaitForCount(Match::TcpWrite(87), 1, kWaitMs));
+  WithinOrAbort(10000, "Uninitialize behind an online command", [engine] { engine->Uninitialize(); });
+  EXPECT_FALSE(blocked.get());
+  EXPECT_FALSE(engine_->IsInitialized());
+}
+
+TEST_F(EngineTest, AClientReadingItsDeviceOnItsFirstPollNeverDeadlocksAgainstOffLineOrShutdown) {
+  CTessalyEngine* engine = engine_.get();
+  std::atomic<int> reads{0};
+  client_.SetHook([engine, &reads](const EngineEvent& e) {
+    if (e.slot != EngineEvent::kFirstPolling) return;
+    std::unique_ptr<CTyxDevice> device(engine->GetDevice(e.handle));
+    if (device) ++reads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  const std::uint32_t rx = RegisterRx();
+  const std::uint32_t hub = Register(DT_ZQ, Model::ZQ_10, hub_);
+  Register(DT_QH, Model::QH_HVM1, qh_);
+  Register(DT_ZSN, Model::ZSN_10, zsn_);
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(engine->OnLine());
+    ASSERT_TRUE(
+        client_.WaitFor(EngineEvent::kFirstPolling, static_cast<std::size_t>(round) * 5 + 1, kWaitMs));
+    WithinOrAbort(10000, "OffLine while first polls read their devices",
+                  [engine] { return engine->OffLine(); });
+  }
+  ASSERT_TRUE(engine->OnLine());
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kFirstPolling, 16, kWaitMs));
+  WithinOrAbort(10000, "UnregisterDevice", [engine, rx] { return engine->UnregisterDevice(rx); });
+  ASSERT_TRUE(engine->TryToReconnect(hub) || true);
+  WithinOrAbort(10000, "Uninitialize while first polls read their devices",
+                [engine] { engine->Uninitialize(); });
+  EXPECT_GT(reads.load(), 0);
+  client_.SetHook(nullptr);
+}
 
 TEST_F(EngineTest, DeletingAnOnlineEngineStopsEveryThreadAndNoCallbackFollows) {
   const std::uint32_t rx = RegisterRx();
