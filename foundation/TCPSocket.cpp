@@ -1,6 +1,7 @@
 #include "foundation/TCPSocket.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/Logger.h"
 #include "foundation/platform/Clock.h"
@@ -49,6 +50,7 @@ bool TCPSocket::Open(const char* address, std::int32_t port, std::uint32_t timeo
   address_ = address;
   peer_ = {peer, static_cast<std::uint16_t>(port)};
   received_ = 0;
+  frameLength_ = 0;
   garbage_ = false;  // a new connection has no late bytes
 
   if (const int e = socket_.Create(SocketKind::kTcp); e != 0) {
@@ -72,10 +74,10 @@ bool TCPSocket::Open(const char* address, std::int32_t port, std::uint32_t timeo
 
 bool TCPSocket::SendRequest(const std::uint8_t* data, std::uint32_t length) {
   if (!IsOpen() || (data == nullptr && length > 0)) return false;
-  if (garbage_) {
-    TryToCleanupGarbage();
-    garbage_ = false;
-  }
+  // Always, not only after a timed-out wait: a device that answers twice
+  // leaves a whole frame behind even when the first answer was in time.
+  TryToCleanupGarbage();
+  garbage_ = false;
   const int e = socket_.Send(data, length);
   if (e == 0) return true;
   lastError_ = e;
@@ -117,9 +119,13 @@ bool TCPSocket::DoGetResponse(std::uint32_t& received, bool& timedOut) {
 bool TCPSocket::GetResponse(std::uint32_t& received) {
   received = 0;
   received_ = 0;
+  frameLength_ = 0;
   bool timedOut = false;
   bool ok = false;
   const std::uint32_t calls = std::max<std::uint32_t>(retry_, 1);
+  windowStart_ = GetClock().TickCount();
+  windowMs_ = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(calls) * timeoutMs_, 0xFFFFFFFEu));
   for (std::uint32_t i = 0; i < calls; ++i) {
     ok = DoGetResponse(received, timedOut);
     if (ok || !timedOut) break;
@@ -129,6 +135,36 @@ bool TCPSocket::GetResponse(std::uint32_t& received) {
     return false;
   }
   // One receive is not a reply on a real network: a long one spans segments.
+  if (!CompleteFrame(received)) garbage_ = true;
+  return true;
+}
+
+bool TCPSocket::GetNextResponse(std::uint32_t& received) {
+  received = 0;
+  if (!IsOpen() || !buffer_) return false;
+  const std::uint32_t behind = received_ - std::min(frameLength_, received_);
+  if (behind > 0) std::memmove(buffer_.get(), buffer_.get() + frameLength_, behind);
+  received_ = behind;
+  frameLength_ = 0;
+  if (behind == 0) {
+    // Unsigned difference: correct across a wrap of the tick count.
+    const std::uint32_t elapsed = GetClock().TickCount() - windowStart_;
+    std::uint32_t got = 0;
+    bool timedOut = elapsed >= windowMs_;
+    if (timedOut || !ReceiveMore(0, windowMs_ - elapsed, got, timedOut)) {
+      if (timedOut) {
+        garbage_ = true;
+        Logger::Log0(Logger::WARN_, "<TCPSocket::GetNextResponse> <Timeout![%s] [%ums]>", address_.c_str(),
+                     windowMs_);
+      } else {
+        Logger::Log0(Logger::ERROR, "<TCPSocket::GetNextResponse> <Failed to ::recv(%s). Error(%u)>",
+                     address_.c_str(), AsUnsigned(lastError_));
+      }
+      return false;
+    }
+    received_ = got;
+  }
+  received = received_;
   if (!CompleteFrame(received)) garbage_ = true;
   return true;
 }
@@ -164,7 +200,10 @@ bool TCPSocket::CompleteFrame(std::uint32_t& received) {
     if (count >= kHeaderSize) {
       frame = kFrameOverhead + (static_cast<std::uint32_t>(buffer_[5]) << 8 | buffer_[6]);
       // A frame longer than the buffer cannot be held whole; its tail is garbage.
-      if (count >= frame) return true;
+      if (count >= frame) {
+        frameLength_ = frame;
+        return true;
+      }
       if (count >= kBufferSize) break;
     }
     const std::uint32_t elapsed = clock.TickCount() - start;
@@ -176,6 +215,7 @@ bool TCPSocket::CompleteFrame(std::uint32_t& received) {
     received_ = count;
     received = count;
   }
+  frameLength_ = count;
   Logger::Log0(Logger::WARN_, "<TCPSocket::GetResponse> <Incomplete reply[%s] %ubytes of %u. Error(%u)>",
                address_.c_str(), count, count >= kHeaderSize ? frame : kFrameOverhead,
                AsUnsigned(lastError_));
@@ -185,6 +225,8 @@ bool TCPSocket::CompleteFrame(std::uint32_t& received) {
 void TCPSocket::TryToCleanupGarbage() {
   if (!IsOpen()) return;
   std::uint32_t total = 0;
+  // Bytes that came with the last reply, behind its frame, went out with it.
+  frameLength_ = received_;
   for (int round = 0; round < kMaxDrainRounds; ++round) {
     bool ready = false;
     if (const int e = socket_.WaitReadable(0, ready); e != 0) {

@@ -1,7 +1,9 @@
 // The TCP connection of a polling worker to one device.  A reply is read
 // until its whole frame (9 + the length in header bytes 5 and 6) has
-// arrived; bytes of a reply that came too late or only in part are drained
-// before the next request.  Used by one thread at a time; takes no locks.
+// arrived; bytes that arrived after it stay for GetNextResponse, and
+// whatever is left in the connection (a late reply, a duplicate, the tail of
+// a partial one) is drained before the next request.  Used by one thread at
+// a time; takes no locks.
 #pragma once
 
 #include <cstddef>
@@ -27,12 +29,19 @@ class TCPSocket {
 
   // Connects to the device; the time-out applies to each response wait.
   bool Open(const char* address, std::int32_t port, std::uint32_t timeoutMs);
-  // Drains late bytes first when the garbage flag is set, then sends all bytes.
+  // Drains every byte left in the connection, then sends all bytes: a reply
+  // that came after its request gave up must not answer this one.
   bool SendRequest(const std::uint8_t* data, std::uint32_t length);
   // Waits up to retry count x time-out for a reply to begin, then up to one
   // time-out for the rest of its frame.  A frame still partial then is handed
-  // over as it is, with the garbage flag set.
+  // over as it is, with the garbage flag set.  `received` counts every byte
+  // that arrived with the reply, those behind its frame included.
   bool GetResponse(std::uint32_t& received);
+  // Drops the frame last handed over and hands over the one after it: bytes
+  // that came behind it first, then what arrives within the rest of the
+  // retry count x time-out that GetResponse began with.  For a caller that
+  // found the frame was not the reply to its request.
+  bool GetNextResponse(std::uint32_t& received);
   // One wait of the time-out and one receive into the receive buffer.
   bool DoGetResponse(std::uint32_t& received, bool& timedOut);
   // Discards bytes that are waiting, without blocking.
@@ -58,6 +67,7 @@ class TCPSocket {
   // after it, false without it on error or end of connection.
   bool ReceiveMore(std::uint32_t offset, std::uint32_t waitMs, std::uint32_t& got, bool& timedOut);
   // Reads the rest of a begun reply frame; true when the frame is whole.
+  // Bytes beyond it stay in the buffer as the start of the next frame.
   bool CompleteFrame(std::uint32_t& received);
 
   Socket socket_;
@@ -66,6 +76,12 @@ class TCPSocket {
   SocketAddress peer_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::uint32_t received_ = 0;
+  // Length of the frame at the start of the buffer; bytes beyond it are the
+  // start of the next one.
+  std::uint32_t frameLength_ = 0;
+  // Tick count when GetResponse began and how long its waits may take.
+  std::uint32_t windowStart_ = 0;
+  std::uint32_t windowMs_ = 0;
   bool garbage_ = false;
   std::uint32_t timeoutMs_ = 0;
   std::uint32_t retry_ = kDefaultRetry;

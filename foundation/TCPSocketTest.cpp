@@ -218,6 +218,53 @@ TEST_F(TCPSocketTest, AReplyThatNeverComesWaitsRetryTimesThenDrainsItsLateBytesB
   EXPECT_EQ(Received(), nextReply);
 }
 
+TEST_F(TCPSocketTest, FramesThatArriveTogetherCanBeTakenOneByOneAndLaterBytesAreDrained) {
+  const Bytes first = Frame(2, 0x10);
+  const Bytes second = Frame(3, 0x20);
+  const Bytes third = Frame(1, 0x40);
+  const Bytes nextReply = Frame(4, 0x60);
+  Bytes together = first;
+  together.insert(together.end(), second.begin(), second.end());
+  together.insert(together.end(), third.begin(), third.end());
+  Event later(true);
+  Event done(true);
+  TcpPeer peer([&](Conn& c) {
+    if (!c.Read(10)) return;
+    c.Send(together);
+    if (!later.Wait(5000)) return;
+    c.Send(Frame(5, 0x70));  // arrives while nobody waits: left in the connection
+    if (c.Read(10)) c.Send(nextReply);
+    done.Wait(5000);
+  });
+  ASSERT_TRUE(Open(peer, 40));
+  ASSERT_TRUE(client_.SendRequest(kRequest.data(), 10));
+  std::uint32_t n = 0;
+  // A reply counts every byte that came with it; the next frame begins behind its own.
+  ASSERT_TRUE(client_.GetResponse(n));
+  EXPECT_EQ(Received(), together);
+  ASSERT_TRUE(client_.GetNextResponse(n));
+  EXPECT_EQ(Slice(Received(), 0, second.size()), second);
+  EXPECT_EQ(n, second.size() + third.size());
+
+  // The next request drops what came later.
+  later.Set();
+  Pause(20);
+  ASSERT_TRUE(client_.SendRequest(kRequest.data(), 10));
+  EXPECT_TRUE(log_.Contains("<TCPSocket::TryToCleanupGarbage> <Clean up garbage(" + address_ + ") 14bytes>"));
+  ASSERT_TRUE(client_.GetResponse(n));
+  EXPECT_EQ(Received(), nextReply);
+
+  // Nothing more comes: the next frame is waited for only within what is
+  // left of the three response waits.
+  const auto start = Steady::now();
+  EXPECT_FALSE(client_.GetNextResponse(n));
+  EXPECT_LT(Steady::now() - start, std::chrono::milliseconds(3 * 40 + 200));
+  EXPECT_EQ(n, 0u);
+  EXPECT_TRUE(client_.GetGarbageFlag());
+  EXPECT_EQ(LinesStartingWith("<TCPSocket::GetNextResponse> <Timeout![" + address_ + "] [120ms]>"), 1);
+  done.Set();
+}
+
 struct PartialCase {
   const char* name;
   Bytes sent;  // what arrives in time

@@ -47,6 +47,8 @@ const char* FaultName(FaultKind kind) {
       return "reset";
     case FaultKind::kRaw:
       return "raw";
+    case FaultKind::kTwice:
+      return "twice";
   }
   return "?";
 }
@@ -355,6 +357,13 @@ std::vector<SimDevice::Action> SimDevice::Handle(Transport transport, int connec
     case FaultKind::kRaw:
       actions.push_back({ActionKind::kSend, fault->bytes, 0});
       break;
+    case FaultKind::kTwice:
+      if (!answer.empty()) {
+        // Delays of a request's actions add up (see ServeConnection).
+        actions.push_back({ActionKind::kSend, answer, fault->delayMs});
+        actions.push_back({ActionKind::kSend, std::move(answer), fault->againMs});
+      }
+      break;
   }
   Journalize(std::move(entry));
   return actions;
@@ -595,9 +604,12 @@ void SimDevice::ServeDatagram(const std::uint8_t* bytes, std::size_t count,
     Journalize(std::move(entry));
     return;
   }
+  // Delays of a request's actions add up, as on a connection.
+  std::int64_t due = NowMs();
   for (Action& action : Handle(Transport::kUdp, 0, broadcast, *request)) {
+    due += action.delayMs;
     if (action.kind != ActionKind::kSend || action.bytes.empty()) continue;
-    udpOut_.push_back({NowMs() + action.delayMs, std::move(action.bytes), from});
+    udpOut_.push_back({due, std::move(action.bytes), from});
   }
   FlushDue();
 }

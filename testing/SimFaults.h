@@ -28,6 +28,7 @@ enum class FaultKind {
   kClose,        // the TCP connection is closed instead of answering (UDP: no answer)
   kReset,        // the TCP connection is reset instead of answering (UDP: no answer)
   kRaw,          // exactly `bytes` instead of the answer
+  kTwice,        // the answer sent `delayMs` after the request and once more `againMs` after that
 };
 
 struct Fault {
@@ -35,20 +36,24 @@ struct Fault {
   std::uint32_t delayMs = 0;
   std::size_t length = 0;
   Bytes bytes;
+  std::uint32_t againMs = 0;
 
-  static Fault NoAnswer() { return {FaultKind::kNoAnswer, 0, 0, {}}; }
-  static Fault Refuse(std::size_t totalLength = 0) { return {FaultKind::kRefuse, 0, totalLength, {}}; }
-  static Fault Late(std::uint32_t delayMs) { return {FaultKind::kLate, delayMs, 0, {}}; }
+  static Fault NoAnswer() { return {FaultKind::kNoAnswer, 0, 0, {}, 0}; }
+  static Fault Refuse(std::size_t totalLength = 0) { return {FaultKind::kRefuse, 0, totalLength, {}, 0}; }
+  static Fault Late(std::uint32_t delayMs) { return {FaultKind::kLate, delayMs, 0, {}, 0}; }
   static Fault Split(std::size_t firstBytes, std::uint32_t pauseMs) {
-    return {FaultKind::kSplit, pauseMs, firstBytes, {}};
+    return {FaultKind::kSplit, pauseMs, firstBytes, {}, 0};
   }
-  static Fault Short(std::size_t bytes) { return {FaultKind::kShort, 0, bytes, {}}; }
-  static Fault OverLong(std::size_t extraBytes) { return {FaultKind::kOverLong, 0, extraBytes, {}}; }
-  static Fault LengthLie(std::size_t declared) { return {FaultKind::kLengthLie, 0, declared, {}}; }
-  static Fault BadChecksum() { return {FaultKind::kBadChecksum, 0, 0, {}}; }
-  static Fault Close() { return {FaultKind::kClose, 0, 0, {}}; }
-  static Fault Reset() { return {FaultKind::kReset, 0, 0, {}}; }
-  static Fault Raw(Bytes reply) { return {FaultKind::kRaw, 0, 0, std::move(reply)}; }
+  static Fault Short(std::size_t bytes) { return {FaultKind::kShort, 0, bytes, {}, 0}; }
+  static Fault OverLong(std::size_t extraBytes) { return {FaultKind::kOverLong, 0, extraBytes, {}, 0}; }
+  static Fault LengthLie(std::size_t declared) { return {FaultKind::kLengthLie, 0, declared, {}, 0}; }
+  static Fault BadChecksum() { return {FaultKind::kBadChecksum, 0, 0, {}, 0}; }
+  static Fault Close() { return {FaultKind::kClose, 0, 0, {}, 0}; }
+  static Fault Reset() { return {FaultKind::kReset, 0, 0, {}, 0}; }
+  static Fault Twice(std::uint32_t delayMs, std::uint32_t againMs) {
+    return {FaultKind::kTwice, delayMs, 0, {}, againMs};
+  }
+  static Fault Raw(Bytes reply) { return {FaultKind::kRaw, 0, 0, std::move(reply), 0}; }
 };
 
 // Which requests a rule applies to; -1 matches any value.

@@ -29,6 +29,29 @@ constexpr KindRow kKinds[] = {
     {CommandHelper::kUnitCharger, 51013, 51003},
 };
 
+// Frames of other requests that one exchange passes over at most while it
+// waits for its own reply; also the bound when the clock does not move.
+constexpr int kMaxForeignReplies = 16;
+
+// Devices echo the request's unit code in reply byte 0 and its command code
+// in byte 4.  A reply too short to show byte 4 is taken as it is.
+bool EchoesRequest(const std::uint8_t* reply, std::uint32_t length, const std::uint8_t* request) {
+  constexpr std::uint32_t kCommandByte = 4;
+  if (length <= kCommandByte) return true;
+  return reply[0] == request[0] && reply[kCommandByte] == request[kCommandByte];
+}
+
+// The header of a reply as "%02X " text; its payload may answer a secret write.
+std::string DumpReplyHeader(const std::uint8_t* reply, std::uint32_t length) {
+  std::string text;
+  char part[4];
+  for (std::uint32_t i = 0; i < std::min(length, CommandHelper::kHeaderSize); ++i) {
+    std::snprintf(part, sizeof part, "%02X ", reply[i]);
+    text += part;
+  }
+  return text;
+}
+
 const KindRow* FindKind(int deviceType) {
   if (deviceType < 0 || deviceType >= static_cast<int>(std::size(kKinds))) return nullptr;
   return &kKinds[deviceType];
@@ -168,7 +191,18 @@ bool CommandHelper::SendCommand(tyxglib::TCPSocket& socket, std::uint8_t* reques
     return false;
   }
   std::uint32_t received = 0;
-  if (!socket.GetResponse(received)) {
+  bool got = socket.GetResponse(received);
+  // A reply to an earlier request that gave up (late, or sent twice) is not
+  // this one's: pass over it and go on waiting within the same time-out.
+  for (int foreign = 0; got && !EchoesRequest(socket.GetReceiveBuffer(), received, request); ++foreign) {
+    Logger::Log1(Logger::WARN_,
+                 "<CommandHelper::SendCommand(TCP)> <Discarded a reply to another request [%s]. RxHeader[%s] "
+                 "TxPacket[%s]>",
+                 socket.GetAddress().c_str(), DumpReplyHeader(socket.GetReceiveBuffer(), received).c_str(),
+                 DumpPacket(request, length).c_str());
+    got = foreign < kMaxForeignReplies && socket.GetNextResponse(received);
+  }
+  if (!got) {
     Logger::Log0(Logger::ERROR,
                  "<CommandHelper::SendCommand(TCP)> <Failed to receive response [%s]. TxPacket[%s]>",
                  socket.GetAddress().c_str(), DumpPacket(request, length).c_str());

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "devices/comm/CPollingConfig.h"
@@ -289,6 +290,52 @@ TEST_F(Exchange, LateReplyIsDrainedBeforeTheNextRequest) {
   EXPECT_TRUE(Read(0, acknowledged, reply));
   EXPECT_TRUE(acknowledged);
   EXPECT_EQ(Contents(reply), (Bytes{0x10, 0x20, 0x30, 0x40}));
+}
+
+// Each read answered twice, both late: the first answer within the response
+// waits, the second after the next request went out (or before it, to be
+// drained).  Every read must get its own values, and a write refused after a
+// stale acknowledgement must be reported refused.
+class StaleReplies : public Exchange {
+ protected:
+  void SetUp() override {
+    Exchange::SetUp();
+    device_.OnRead(2, 0, {'1', '.', '2', '3', 0, 0, 0, 0});
+    device_.OnRead(1, 0, {0x05});
+    device_.AddFault(Match{sim::Transport::kTcp, sim::kRead, -1, -1}, Fault::Twice(kTimeoutMs + 10, 20), 0,
+                     0);
+  }
+  Bytes ReadOf(std::uint8_t command, std::uint16_t expected) {
+    CTyxBuffer reply;
+    bool acknowledged = false;
+    EXPECT_TRUE(CommandHelper::SendReadCommand(tcp_, 0, command, 1, acknowledged, reply, expected, 0));
+    EXPECT_TRUE(acknowledged) << int{command};
+    return Contents(reply);
+  }
+};
+
+TEST_F(StaleReplies, EveryReadGetsItsOwnValues) {
+  tessaly::testing::LogCapture log(1);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(ReadOf(16, 4), (Bytes{0x10, 0x20, 0x30, 0x40})) << round;
+    EXPECT_EQ(ReadOf(2, 8), (Bytes{'1', '.', '2', '3', 0, 0, 0, 0})) << round;
+    if (round == 1) std::this_thread::sleep_for(std::chrono::milliseconds(60));  // the duplicate lands first
+    EXPECT_EQ(ReadOf(1, 1), Bytes{0x05}) << round;
+  }
+  EXPECT_EQ(device_.Count(Match::Tcp()), 9u);  // no read was repeated
+  EXPECT_TRUE(log.Contains("<CommandHelper::SendCommand(TCP)> <Discarded a reply to another request [" +
+                           device_.GetAddress() +
+                           "]. RxHeader[01 00 00 41 10 00 04 ] TxPacket[01 00 00 00 02 "));
+  EXPECT_TRUE(log.Contains("<TCPSocket::TryToCleanupGarbage> <Clean up garbage(" + device_.GetAddress() +
+                           ") 17bytes>"));
+}
+
+TEST_F(StaleReplies, AWriteRefusedAfterALateDuplicateIsReportedRefused) {
+  device_.AddFault(Match::TcpWrite(87), Fault::Refuse(), 0, 0);
+  EXPECT_EQ(ReadOf(16, 4), (Bytes{0x10, 0x20, 0x30, 0x40}));
+  ctyx::EthernetCommand command(ctyx::EthernetCommand::kWrite, 87, 1, 0xFA, 2, 1);
+  EXPECT_FALSE(command.Execute(tcp_, 3));
+  EXPECT_EQ(device_.Count(Match::TcpWrite(87)), 1u);
 }
 
 struct RetryCase {

@@ -166,6 +166,30 @@ TEST_F(PollingWorkerZQTest, FirstPollReadsTheHubThenMountsAChildWorkerPerReceive
   EXPECT_TRUE(log.Contains("<PollingWorkerZQ::OnPolling> <Name[ZQ-10] IP[" + hub_.GetAddress() + "]>"));
 }
 
+TEST_F(PollingWorkerZQTest, AHubThatAnswersEveryReadTwiceAndLateStillGetsEachValueInItsPlace) {
+  LogCapture log(1);
+  hub_.SetSlots({In(0), Empty(), In(1)});
+  // The first answer after the first response wait, the duplicate while the
+  // next read waits: every read of the poll meets the previous one's copy.
+  hub_.AddFault(Match{sim::Transport::kTcp, sim::kRead, -1, -1}, Fault::Twice(kTimeoutMs + 10, 20), 0, 0);
+  worker_->SetAlwaysPolling(true);
+  ASSERT_TRUE(worker_->Start(&recorder_));
+  ASSERT_TRUE(recorder_.WaitFor(PollerReport::kFirstPolling, 1, kWaitMs, kHubHandle));
+  ASSERT_TRUE(hub_.WaitForCount(Match::TcpRead(SimHub::kReadStatus), 3, kWaitMs));
+  worker_->Stop();
+
+  EXPECT_EQ(recorder_.Count(PollerReport::kDeadOrAlive, kHubHandle), 0u);
+  const auto* hub = static_cast<const CDeviceZQ*>(worker_->GetDevice());
+  EXPECT_EQ(hub->GetModel(), Model::ZQ_10);
+  EXPECT_EQ(hub->GetSystemVersion(), "2.00");
+  EXPECT_EQ(hub->GetCommonStatus().get_ZQ_NAME(), "ZQ-10");
+  ASSERT_EQ(hub->GetSlotCount(), 3);
+  EXPECT_EQ(hub->GetMountedReceiver(0)->GetIPAddress(), receivers_[0]->GetAddress());
+  EXPECT_EQ(hub->GetMountedReceiver(2)->GetIPAddress(), receivers_[1]->GetAddress());
+  EXPECT_TRUE(log.Contains("<CommandHelper::SendCommand(TCP)> <Discarded a reply to another request [" +
+                           hub_.GetAddress() + "]."));
+}
+
 TEST_F(PollingWorkerZQTest, AChildSendsThePreConnectionRequestBeforeItsConnectionRequest) {
   hub_.SetSlots({In(0)});
   ASSERT_TRUE(worker_->Start(&recorder_));
