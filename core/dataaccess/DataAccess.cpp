@@ -88,6 +88,7 @@ void DataAccess::Uninitialize() {
   // A command in execution completes first.
   Stop();
   messageLog_.Uninitialize();
+  recorder_.Stop();
   recorderRunning_.store(false);
   Logger::Log2(Logger::INFO_, "<DeviceLogManager::Uninitialize>");
   initialized_.store(false);
@@ -369,7 +370,10 @@ bool DataAccess::DetectDevice(const CDeviceFinderParam& param) {
 }
 
 bool DataAccess::UnregisterDevice(std::uint32_t handle) {
-  return SendAndGetResult(std::make_shared<DaCommandDevice>(WM_KQVX_REMOVE_DEVICE, handle));
+  const bool removed = SendAndGetResult(std::make_shared<DaCommandDevice>(WM_KQVX_REMOVE_DEVICE, handle));
+  Logger::Log2(Logger::INFO_, "<DeviceLogManager::RemoveGNXStatusLog> <Handle[0x%08X]>", handle);
+  recorder_.RemoveGNXStatusLog(handle);
+  return removed;
 }
 
 bool DataAccess::StartMonitor(std::uint32_t handle) {
@@ -414,6 +418,11 @@ bool DataAccess::zq_AddReceiver(std::uint32_t hubHandle, int slotIndex, Model mo
 
 bool DataAccess::zq_RemoveReceiver(std::uint32_t hubHandle) {
   return SendAndGetResult(std::make_shared<DaCommandZQ>(WM_KQVX_ZQ_REMOVE_RECEIVER, hubHandle));
+}
+
+std::uint32_t DataAccess::GetDeviceCount() {
+  auto command = std::make_shared<DaCommandDevice>(WM_KQVX_GET_DEVICE_COUNT, 0);
+  return SendAndGetResult(command) ? command->resultCount : 0;
 }
 
 bool DataAccess::OnLine() {

@@ -19,6 +19,7 @@
 #include "core/directory/TyxDirectory.h"
 #include "core/messagelog/MessageLogFile.h"
 #include "core/notify/DaNotifyMessage.h"
+#include "core/recorder/GNXStatusRecorder.h"
 #include "devices/comm/CDeviceFinderParam.h"
 #include "devices/comm/DeviceFinder.h"
 #include "devices/model/TyxTypes.h"
@@ -86,6 +87,8 @@ class DataAccess : public tyxglib::TyxThread {
   bool zq_AddReceiver(std::uint32_t hubHandle, int slotIndex, Model model, const char* ip, bool last);
   bool zq_RemoveReceiver(std::uint32_t hubHandle);
   // Sets the online flag, then gives every registered device a worker.
+  // The number of registered top-level devices; 0 when not executed.
+  std::uint32_t GetDeviceCount();
   bool OnLine();
   void SetOnline(bool online) { online_.store(online); }
   bool IsOnline() const { return online_.load(); }
@@ -102,6 +105,10 @@ class DataAccess : public tyxglib::TyxThread {
   const DeviceConfigManager& GetConfigManager() const { return configManager_; }
   // Used on callers' threads under its own lock.
   MessageLogFile& GetMessageLog() { return messageLog_; }
+  // Fed by polling workers, read and edited on callers' threads under its own locks.
+  GNXStatusRecorder& GetRecorder() { return recorder_; }
+  bool IsRecorderRunning() const { return recorderRunning_.load(); }
+  void SetRecorderRunning(bool running) { recorderRunning_.store(running); }
   const DeviceFinder& GetDeviceFinder() const { return finder_; }
   std::uint32_t GetQueuedCount(QueueIndex queue) const { return queues_[queue]->GetCount(); }
   // How often the per-second check has run since the thread started.
@@ -167,6 +174,7 @@ class DataAccess : public tyxglib::TyxThread {
   DaDeviceFinderCallback finderCallback_{*this};
   // After the queues, so that it is gone before them.
   DeviceFinder finder_;
+  GNXStatusRecorder recorder_;
   std::atomic<bool> recorderRunning_{false};
   // DataAccess thread only.
   std::int64_t lastClockSecond_ = 0;

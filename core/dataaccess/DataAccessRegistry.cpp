@@ -292,7 +292,7 @@ void DataAccess::Command_ChangeDeviceDeadOrAlive(DaCommandUpdateAttribute& comma
     return;
   }
   device->Alive(command.alive);
-  // The status recorder learns of a receiver's state here.
+  if (device->GetType() == DT_GNX) recorder_.AliveGNX(command.handle, command.alive);
   if (command.unreported) {
     Notify(DaNotifyMessage::kClassDevice, DaNotifyMessage::kDetected, command.type, command.handle, 0,
            command.time);

@@ -5,6 +5,7 @@
 #include "core/dataaccess/DataAccess.h"
 #include "core/engine/CTessalyEngineCallback.h"
 #include "devices/comm/PollingWorker.h"
+#include "devices/comm/tagLogSRDataV5.h"
 #include "devices/model/CTyxDevice.h"
 #include "foundation/Logger.h"
 
@@ -276,8 +277,12 @@ void CTessalyEngineBody::OnPollerNotifyDeadOrAlive(CTyxDevice* device, bool aliv
     dataAccess->UpdateAttribute(device, alive, time, unreported);
 }
 
-void CTessalyEngineBody::OnPollerNotifyRFValue(CTyxDevice*, ctyx::Channel, const std::int64_t*, int,
-                                               const ctyx::tagLogSRDataV5*) {
-  // The status recorder files the records; until it is part of DataAccess
-  // they are dropped here.
+void CTessalyEngineBody::OnPollerNotifyRFValue(CTyxDevice* device, ctyx::Channel channel,
+                                               const std::int64_t* time, int timeMode,
+                                               const ctyx::tagLogSRDataV5* record) {
+  if (device == nullptr || time == nullptr || record == nullptr) return;
+  // While recording is off the recorder refuses the record.
+  if (ctyx::DataAccess* dataAccess = dataAccess_.load()) {
+    dataAccess->GetRecorder().AddData(device->GetHandle(), channel, *time, timeMode, *record);
+  }
 }

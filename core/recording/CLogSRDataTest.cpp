@@ -89,7 +89,8 @@ TEST(CLogSRDataTest, AddsRepeatedRecordsAsOneAddEachWouldInOneStep) {
       EXPECT_EQ(droppedBulk, droppedOne) << c.before << "+" << c.count;
       EXPECT_EQ(Text(bulk.GetTimeFrom()), Text(one.GetTimeFrom())) << c.before << "+" << c.count;
       EXPECT_TRUE(std::equal(bulk.GetDatas().begin(), bulk.GetDatas().end(), one.GetDatas().begin(),
-                             one.GetDatas().end(), [](const tagLogSRDataV5& a, const tagLogSRDataV5& b) {
+                             one.GetDatas().end(),
+                             [](const tagLogSRDataV5& a, const tagLogSRDataV5& b) {
                                return std::memcmp(&a, &b, sizeof a) == 0;
                              }))
           << c.before << "+" << c.count;
