@@ -1,0 +1,437 @@
+// A console host of the engine façade: it implements the client callback
+// interface, initialises the engine on a simulated site it starts on this
+// machine's loopback network (or on the network segments it is given),
+// detects, registers what it finds, goes online, prints every callback as it
+// arrives, sends one setting through the façade and shows its echo, and
+// stops on Ctrl+C / SIGTERM or when its time is up.
+//
+// Callbacks come on engine threads at the same time; each prints one whole
+// line under a lock and returns.  Texts read from devices are printed with
+// control characters escaped, so a device cannot write terminal escapes.
+
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/engine/CTessalyEngine.h"
+#include "core/engine/CTessalyEngineCallback.h"
+#include "devices/comm/CDeviceFinderParam.h"
+#include "devices/comm/CPollingConfig.h"
+#include "devices/model/ModifiedValue.h"
+#include "foundation/platform/Clock.h"
+#include "foundation/platform/Event.h"
+#include "foundation/platform/Socket.h"
+#include "foundation/platform/StopRequest.h"
+#include "testing/LoopbackSubnet.h"
+#include "testing/SimCharger.h"
+#include "testing/SimHub.h"
+#include "testing/SimReceiver.h"
+#include "testing/SimRemoteUnit.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr double kSimulatorSeconds = 5.0;
+constexpr double kMaxSeconds = 366.0 * 24 * 3600;
+constexpr std::uint32_t kSimulatorReplyTimeoutMs = 250;
+constexpr std::uint32_t kMaxReplyTimeoutMs = 60000;
+constexpr std::uint32_t kTickMs = 50;
+
+std::mutex g_print;
+std::uint32_t g_startTick = 0;
+
+void Print(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Print(const char* tag, const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::lock_guard<std::mutex> lock(g_print);
+  std::printf("[%8.3f] %-10s %s\n", (tyxglib::GetClock().TickCount() - g_startTick) / 1000.0, tag, text);
+  std::fflush(stdout);
+}
+
+// Printable: control characters and bytes above 0x7E as \xNN, backslash and quote escaped.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c > 0x7E) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+const char* KindName(ctyx::DeviceType type) {
+  switch (type) {
+    case ctyx::DT_GNX:
+      return "receiver";
+    case ctyx::DT_ZSN:
+      return "remote unit";
+    case ctyx::DT_ZQ:
+      return "hub";
+    case ctyx::DT_QH:
+      return "charger";
+    default:
+      return "device";
+  }
+}
+
+std::string FormatValue(const ctyx::ModifiedValue& value) {
+  char text[64];
+  switch (value.GetType()) {
+    case ctyx::ModifiedValue::VT_STRING:
+      return "\"" + Escaped(value.Get()) + "\"";
+    case ctyx::ModifiedValue::VT_FLOAT: {
+      float f = 0;
+      value.Get(f);
+      std::snprintf(text, sizeof text, "%.2f", static_cast<double>(f));
+      return text;
+    }
+    case ctyx::ModifiedValue::VT_BOOL: {
+      bool b = false;
+      value.Get(b);
+      return b ? "true" : "false";
+    }
+    case ctyx::ModifiedValue::VT_UINT:
+    case ctyx::ModifiedValue::VT_ULONG: {
+      unsigned int u = 0;
+      value.Get(u);
+      return std::to_string(u);
+    }
+    case ctyx::ModifiedValue::VT_EMPTY:
+      return "(empty)";
+    default:
+      return std::to_string(value.GetValueAsInt32());
+  }
+}
+
+// --- The client --------------------------------------------------------------------
+
+class HostClient : public CTessalyEngineCallback {
+ public:
+  void OnBeginDetectDevice() override { Print("detect", "begin"); }
+  void OnDetectDeviceProgress(int step, int total) override { Print("detect", "step %d of %d", step, total); }
+  void OnEndDetectDevice() override {
+    Print("detect", "end");
+    std::lock_guard<std::mutex> lock(mutex_);
+    ended_ = true;
+    changed_.notify_all();
+  }
+  void OnBeginRegisterLoadedDevice() override { Print("restore", "begin"); }
+  void OnEndRegisterLoadedDevice() override { Print("restore", "end"); }
+  void OnDetectDevice(ctyx::DeviceType type, std::uint32_t handle) override {
+    Print("detected", "%s #%u", KindName(type), handle);
+    std::lock_guard<std::mutex> lock(mutex_);
+    detected_.push_back({type, handle});
+  }
+  void OnRegisterDevice(ctyx::DeviceType type, std::uint32_t handle) override {
+    Print("registered", "%s #%u", KindName(type), handle);
+    ++registered_;
+  }
+  void OnUnregisterDevice(ctyx::DeviceType type, std::uint32_t handle) override {
+    Print("removed", "%s #%u", KindName(type), handle);
+  }
+  void OnUnregisterDeviceAll() override { Print("removed", "all devices"); }
+  void OnUpdateDeviceAlmostAll(ctyx::DeviceType type, std::uint32_t handle, std::uint32_t mask) override {
+    Print("update", "%s #%u  almost all, parts 0x%06X", KindName(type), handle, mask);
+    ++updates_;
+  }
+  void OnUpdateDeviceSmall(ctyx::DeviceType type, std::uint32_t handle, const char* path,
+                           const ctyx::ModifiedValue& value, bool last) override {
+    Print("change", "%s #%u  %s = %s%s", KindName(type), handle, Escaped(path != nullptr ? path : "").c_str(),
+          FormatValue(value).c_str(), last ? "" : " ...");
+    ++changes_;
+  }
+  void OnFirstPolling(std::uint32_t handle) override { Print("first-poll", "#%u", handle); }
+  void OnChangeDeviceDeadOrAlive(bool alive, ctyx::DeviceType type, std::uint32_t handle) override {
+    Print(alive ? "alive" : "dead", "%s #%u", KindName(type), handle);
+  }
+  void OnBeginSaveSRDFile() override { Print("save", "begin"); }
+  void OnSaveSRDFileProgress(int index, int count) override { Print("save", "%d of %d", index, count); }
+  void OnEndSaveSRDFile() override { Print("save", "end"); }
+
+  struct Found {
+    ctyx::DeviceType type;
+    std::uint32_t handle;
+  };
+  // Waits for the end of the detection, a stop request or the deadline.
+  bool WaitForEnd(std::uint32_t deadlineTick) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!ended_) {
+      if (tyxglib::IsStopRequested() ||
+          static_cast<std::int32_t>(tyxglib::GetClock().TickCount() - deadlineTick) >= 0) {
+        return false;
+      }
+      changed_.wait_for(lock, std::chrono::milliseconds(kTickMs));
+    }
+    return true;
+  }
+  std::vector<Found> Detected() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return detected_;
+  }
+  std::atomic<int> registered_{0};
+  std::atomic<int> updates_{0};
+  std::atomic<int> changes_{0};
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool ended_ = false;
+  std::vector<Found> detected_;
+};
+
+// --- Options -----------------------------------------------------------------------
+
+struct Options {
+  double seconds = -1;
+  std::vector<std::pair<std::string, std::string>> segments;
+  std::string logPath;
+  std::uint32_t replyTimeoutMs = 0;
+  bool sendSettings = false;
+  bool help = false;
+};
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: tessaly_host [--seconds N] [--segment ADDRESS/MASK]... [--reply-timeout MS]\n"
+               "                    [--send-settings] [--log PATH] [--help]\n"
+               "\n"
+               "A host of the engine: it detects the devices of the network segments given,\n"
+               "registers them, goes online and prints every callback the engine makes.\n"
+               "Without --segment it first starts a simulated site on this machine's loopback\n"
+               "network (a hub with a receiver in a slot, a receiver, a charger and a remote\n"
+               "unit), moves some of their values and sends one setting; nothing leaves the\n"
+               "machine.\n"
+               "\n"
+               "  --seconds N        stop after N seconds (default: %g with the simulated site,\n"
+               "                     until interrupted with --segment; 0: until interrupted)\n"
+               "  --segment A/M      search the segment of local address A with mask M, dotted\n"
+               "                     (192.168.1.20/255.255.255.0) or as a prefix length\n"
+               "                     (192.168.1.20/24); repeatable; no simulator runs\n"
+               "  --reply-timeout MS how long discovery waits for a reply (default: 1000 on\n"
+               "                     real segments, %u with the simulated site)\n"
+               "  --send-settings    also send the demonstration setting to a receiver found on a\n"
+               "                     real segment (never done without it)\n"
+               "  --log PATH         write the engine's debug log (level 2) to PATH\n"
+               "  --help             show this text\n"
+               "\n"
+               "Ctrl+C (SIGINT) or SIGTERM stops it in order.\n",
+               kSimulatorSeconds, static_cast<unsigned>(kSimulatorReplyTimeoutMs));
+}
+
+bool ParseSegment(const std::string& text, std::string& address, std::string& mask) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return false;
+  address = text.substr(0, slash);
+  mask = text.substr(slash + 1);
+  std::uint32_t value = 0;
+  if (!tyxglib::ParseIPv4(address.c_str(), value)) return false;
+  if (!mask.empty() && mask.find('.') == std::string::npos) {
+    if (mask.size() > 2 || mask.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int prefix = std::stoi(mask);
+    if (prefix < 1 || prefix > 32) return false;
+    const std::uint32_t host = prefix == 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> prefix);
+    mask = std::to_string(host >> 24) + "." + std::to_string(host >> 16 & 0xFF) + "." +
+           std::to_string(host >> 8 & 0xFF) + "." + std::to_string(host & 0xFF);
+  }
+  std::uint32_t m = 0;
+  if (!tyxglib::ParseIPv4(mask.c_str(), m)) return false;
+  const std::uint32_t host = (m & 0xFF) << 24 | (m >> 8 & 0xFF) << 16 | (m >> 16 & 0xFF) << 8 | m >> 24;
+  const std::uint32_t inverted = ~host;
+  return inverted != 0xFFFFFFFFu && (inverted & (inverted + 1)) == 0;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--send-settings") {
+      options.sendSettings = true;
+    } else if (arg == "--seconds") {
+      char* end = nullptr;
+      errno = 0;
+      const double value = hasValue ? std::strtod(argv[++i], &end) : -1;
+      if (!hasValue || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0 ||
+          value > kMaxSeconds) {
+        error = "--seconds wants a number of seconds from 0 up";
+        return false;
+      }
+      options.seconds = value;
+    } else if (arg == "--segment") {
+      std::string address, mask;
+      if (!hasValue || !ParseSegment(argv[++i], address, mask)) {
+        error = "--segment wants ADDRESS/MASK, such as 192.168.1.20/255.255.255.0 or 192.168.1.20/24";
+        return false;
+      }
+      options.segments.emplace_back(address, mask);
+    } else if (arg == "--reply-timeout") {
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long value = hasValue ? std::strtoul(argv[++i], &end, 10) : 0;
+      if (!hasValue || *end != '\0' || errno != 0 || argv[i][0] == '-' || value < 1 ||
+          value > kMaxReplyTimeoutMs) {
+        error = "--reply-timeout wants milliseconds from 1 to " + std::to_string(kMaxReplyTimeoutMs);
+        return false;
+      }
+      options.replyTimeoutMs = static_cast<std::uint32_t>(value);
+    } else if (arg == "--log") {
+      if (!hasValue || argv[i + 1][0] == '\0') {
+        error = "--log wants a file path";
+        return false;
+      }
+      options.logPath = argv[++i];
+    } else {
+      error = "unknown argument '" + arg + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- The simulated site ------------------------------------------------------------
+
+struct Site {
+  sim::SimHub hub;
+  sim::SimReceiver rx{sim::gnx::kModelK20};
+  sim::SimCharger qh;
+  sim::SimRemoteUnit zsn;
+  sim::SimDevice* mounted = nullptr;
+
+  bool Start() {
+    hub.SetReceiverFactory([](const std::string& address) -> std::shared_ptr<sim::SimDevice> {
+      return std::make_shared<sim::SimReceiver>(address, sim::gnx::kModelK10);
+    });
+    if (!hub.Start() || !rx.Start() || !qh.Start() || !zsn.Start()) return false;
+    mounted = &hub.HostReceiver();
+    hub.SetSlots({{true, mounted->GetAddress()}});
+    return true;
+  }
+};
+
+bool DeadlinePassed(bool bounded, std::uint32_t deadline) {
+  return bounded && static_cast<std::int32_t>(tyxglib::GetClock().TickCount() - deadline) >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "tessaly_host: %s\n\n", error.c_str());
+    PrintUsage(stderr);
+    return kExitUsage;
+  }
+  if (options.help) {
+    PrintUsage(stdout);
+    return kExitOk;
+  }
+  g_startTick = tyxglib::GetClock().TickCount();
+  const bool simulated = options.segments.empty();
+  const double seconds = options.seconds >= 0 ? options.seconds : (simulated ? kSimulatorSeconds : 0);
+  const bool bounded = seconds > 0;
+  const std::uint32_t deadline = g_startTick + static_cast<std::uint32_t>(seconds * 1000);
+  tyxglib::InstallStopRequestHandler();
+  if (!options.logPath.empty() && !CTessalyEngine::StartLogger(options.logPath.c_str(), 2)) {
+    std::fprintf(stderr, "tessaly_host: cannot write the log %s\n", options.logPath.c_str());
+  }
+
+  std::unique_ptr<Site> site;
+  ctyx::CDeviceFinderParam param(true, 1,
+                                 options.replyTimeoutMs != 0 ? options.replyTimeoutMs
+                                 : simulated                 ? kSimulatorReplyTimeoutMs
+                                             : ctyx::CDeviceFinderParam::kDefaultWaitResponseTimeout);
+  if (simulated) {
+    // Nothing of the simulated site may leave the loopback network.
+    tyxglib::SetLoopbackOnly(true);
+    sim::LoopbackSubnet& subnet = sim::LoopbackSubnet::ForThisProcess();
+    site = std::make_unique<Site>();
+    if (!subnet.IsBroadcastBound() || !site->Start()) {
+      std::fprintf(stderr, "tessaly_host: the simulated site could not start on %s\n",
+                   subnet.BroadcastAddress().c_str());
+      return kExitFailure;
+    }
+    Print("simulate", "site on %s/24: hub %s (slot 1: receiver %s), receiver %s, charger %s, remote unit %s",
+          subnet.Address(0).c_str(), site->hub.GetAddress().c_str(), site->mounted->GetAddress().c_str(),
+          site->rx.GetAddress().c_str(), site->qh.GetAddress().c_str(), site->zsn.GetAddress().c_str());
+    param.AddNetworkSegment(subnet.LocalAddress().c_str(), sim::LoopbackSubnet::Mask());
+  } else {
+    for (const auto& [address, mask] : options.segments)
+      param.AddNetworkSegment(address.c_str(), mask.c_str());
+  }
+
+  HostClient client;
+  CTessalyEngine engine;
+  if (!engine.Initialize(ctyx::Location::Japan, "", ctyx::CPollingConfig(), &client)) {
+    std::fprintf(stderr, "tessaly_host: the engine did not initialise\n");
+    return kExitFailure;
+  }
+  Print("engine", "initialised");
+  engine.OnLine();
+  Print("engine", "online");
+  engine.DetectDevice(param);
+  const bool ended = client.WaitForEnd(bounded ? deadline : g_startTick - 1 + 0x7FFFFFFF);
+  // Online, each device is announced after its first poll: give them a moment.
+  tyxglib::Event(true).Wait(simulated ? 300 : 1000);
+  const std::vector<HostClient::Found> found = client.Detected();
+  if (ended && found.empty()) {
+    Print("detect", "nothing found; watching until %s", bounded ? "the time is up" : "stopped");
+  }
+  std::uint32_t receiver = 0;
+  for (const HostClient::Found& f : found) {
+    if (engine.RegisterDevice(f.handle) && f.type == ctyx::DT_GNX && receiver == 0) receiver = f.handle;
+  }
+  if (receiver != 0 && (simulated || options.sendSettings)) {
+    const bool ok = engine.gnx_RECEIVER_NAME(receiver, "HOST RX");
+    Print("command", "receiver #%u RECEIVER_NAME \"HOST RX\" %s", receiver, ok ? "acknowledged" : "refused");
+  }
+
+  std::uint32_t nextChange = tyxglib::GetClock().TickCount() + 1000;
+  std::uint8_t rssi = 40;
+  while (!tyxglib::IsStopRequested() && !DeadlinePassed(bounded, deadline)) {
+    tyxglib::Event(true).Wait(kTickMs);
+    if (site && static_cast<std::int32_t>(tyxglib::GetClock().TickCount() - nextChange) >= 0) {
+      rssi = static_cast<std::uint8_t>(rssi + 7);
+      site->rx.PatchRx(1, sim::gnx::kRxRssiA, {rssi});
+      Print("simulate", "receiver %s: channel 1 RSSI a -> %u", site->rx.GetAddress().c_str(), rssi);
+      nextChange += 1000;
+    }
+  }
+  const char* reason = tyxglib::IsStopRequested() ? tyxglib::GetStopRequestName() : "time is up";
+  engine.OffLine();
+  engine.Uninitialize();
+  Print("summary", "%zu found, %d registered, %d changes, %d full updates; stopped (%s)", found.size(),
+        client.registered_.load(), client.changes_.load(), client.updates_.load(), reason);
+  if (site) {
+    site->hub.Stop();
+    site->rx.Stop();
+    site->qh.Stop();
+    site->zsn.Stop();
+  }
+  CTessalyEngine::EndLogger();
+  tyxglib::UninstallStopRequestHandler();
+  return kExitOk;
+}
