@@ -17,8 +17,15 @@ std::atomic<DebugLog*> g_logger{nullptr};
 // out never touches the logger object.
 std::atomic<int> g_level{-1};
 // Calls that may be using the logger object; the end sequence waits for them
-// before it destroys the object.
-std::atomic<int> g_inFlight{0};
+// before it destroys the object.  The count is spread over padded slots, one
+// per thread in turn, so that threads logging at once share no counter.
+struct alignas(64) InFlightSlot {
+  std::atomic<int> calls{0};
+};
+constexpr std::size_t kInFlightSlots = 64;
+InFlightSlot g_inFlight[kInFlightSlots];
+
+std::atomic<int>& InFlight() { return g_inFlight[ThreadNumber() % kInFlightSlots].calls; }
 tyxglib::PlainLock g_lifecycle;
 
 constexpr std::size_t kTextBuffer = 65536;
@@ -33,7 +40,8 @@ void VLog(int verbosity, int category, const char* format, va_list args) {
   if (format == nullptr || !Enabled(verbosity)) {
     return;
   }
-  g_inFlight.fetch_add(1, std::memory_order_seq_cst);
+  std::atomic<int>& inFlight = InFlight();
+  inFlight.fetch_add(1, std::memory_order_seq_cst);
   if (DebugLog* log = g_logger.load(std::memory_order_seq_cst)) {
     char buffer[kTextBuffer];
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
@@ -42,7 +50,7 @@ void VLog(int verbosity, int category, const char* format, va_list args) {
       log->AddLine(verbosity, category, buffer);
     }
   }
-  g_inFlight.fetch_sub(1, std::memory_order_release);
+  inFlight.fetch_sub(1, std::memory_order_release);
 }
 
 #define TESSALY_LOG_ENTRY(name, verbosity)           \
@@ -90,8 +98,10 @@ void EndLogger() {
   log->EndLog();
   g_level.store(-1, std::memory_order_relaxed);
   g_logger.store(nullptr, std::memory_order_seq_cst);
-  while (g_inFlight.load(std::memory_order_seq_cst) != 0) {
-    std::this_thread::yield();
+  for (const InFlightSlot& slot : g_inFlight) {
+    while (slot.calls.load(std::memory_order_seq_cst) != 0) {
+      std::this_thread::yield();
+    }
   }
   delete log;
 }

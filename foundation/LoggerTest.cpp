@@ -1,8 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -228,6 +234,129 @@ TEST(LoggerConcurrency, KeepsEveryLineOfManyThreadsWhole) {
   EXPECT_EQ(next, std::vector<int>(kThreads, kLines));
 }
 
+TEST(LoggerConcurrency, KeepsTheOrderOfLinesThatFollowOneAnotherAcrossThreads) {
+  // The test clock stands still: every line has the same time stamp, and the
+  // order must still be the order in which the lines were logged.
+  tyxglib::ManualClock clock(1736942400LL * 1000000);
+  tyxglib::ScopedClock use(clock);
+  LogCapture log(2);
+  constexpr int kTurns = 300;
+  std::atomic<int> turn{0};
+  auto player = [&](int me) {
+    for (int i = me; i < kTurns; i += 2) {
+      while (turn.load(std::memory_order_acquire) != i) std::this_thread::yield();
+      Logger::Log2(Logger::INFO_, "turn[%d]", i);
+      turn.store(i + 1, std::memory_order_release);
+    }
+  };
+  std::thread even(player, 0), odd(player, 1);
+  while (turn.load() < kTurns) {
+    Logger::FlushLogger();  // rounds end while the two take turns
+  }
+  even.join();
+  odd.join();
+  std::vector<int> turns;
+  for (const LogEntry& e : log.Entries()) {
+    int i = -1;
+    if (std::sscanf(e.text.c_str(), "turn[%d]", &i) == 1) turns.push_back(i);
+  }
+  ASSERT_EQ(turns.size(), static_cast<std::size_t>(kTurns));
+  for (int i = 0; i < kTurns; ++i) EXPECT_EQ(turns[static_cast<std::size_t>(i)], i);
+}
+
+// The log file is a pipe: the writer hangs in its write until the test reads,
+// as it would on a stuck disk.
+class LoggerBlockedWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Logger::EndLogger();
+    ASSERT_EQ(mkfifo(pipe_.c_str(), 0600), 0);
+    ASSERT_TRUE(Logger::StartLogger(pipe_.c_str(), 0));
+  }
+  void TearDown() override {
+    if (Logger::IsLoggerRunning()) {
+      Drain([] { Logger::EndLogger(); });
+    }
+  }
+  // Reads the pipe while `whileReading` runs, and a little after, until the pipe is empty.
+  template <typename F>
+  std::string Drain(F whileReading) {
+    std::atomic<bool> done{false};
+    std::string read;
+    std::thread reader([&] {
+      const int fd = open(pipe_.c_str(), O_RDONLY | O_NONBLOCK);
+      char buffer[1 << 16];
+      for (;;) {
+        const ssize_t n = fd >= 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+        if (n > 0) {
+          read.append(buffer, static_cast<std::size_t>(n));
+        } else if (done.load()) {
+          break;
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+      }
+      if (fd >= 0) close(fd);
+    });
+    whileReading();
+    done.store(true);
+    reader.join();
+    return read;
+  }
+
+  TempDir dir_;
+  std::string pipe_ = dir_.File("stuck.log");
+};
+
+TEST_F(LoggerBlockedWriter, BoundsTheQueueAndCountsEveryDroppedLineInOneLine) {
+  Logger::DebugLog* log = Logger::GetDebugLog();
+  ASSERT_NE(log, nullptr);
+  // More than both buffers and the pipe hold, from several threads at once.
+  constexpr int kThreads = 4;
+  constexpr int kLines = 3000;
+  const std::string pad(1000, 'p');
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &pad] {
+      for (int i = 0; i < kLines; ++i) {
+        Logger::Log0(Logger::INFO_, "thread[%d] line[%d] %s", t, i, pad.c_str());
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_LE(log->QueuedBytes(), Logger::DebugLog::kQueueBytes / 2) << "one round of the queue";
+  const std::uint64_t dropped = log->DroppedCount();
+  EXPECT_GT(dropped, 0u);
+
+  // Unblocked, the writer writes what it holds, the queue and the count of the rest.
+  const std::string raw = Drain([] { Logger::EndLogger(); });
+  std::vector<int> next(kThreads, 0);
+  std::uint64_t kept = 0, reported = 0;
+  std::istringstream in(raw);
+  std::string text;
+  LogEntry e;
+  while (std::getline(in, text)) {
+    if (!LogCapture::ParseLine(text, e)) continue;
+    int t = -1, i = -1;
+    unsigned long long n = 0;
+    if (std::sscanf(e.text.c_str(), "thread[%d] line[%d]", &t, &i) == 2) {
+      ASSERT_GE(t, 0);
+      ASSERT_LT(t, kThreads);
+      EXPECT_GE(i, next[t]) << "a thread's lines keep their order";
+      EXPECT_EQ(e.text.size(), e.text.find('p') + pad.size()) << "lines are whole";
+      next[t] = i + 1;
+      ++kept;
+    } else if (std::sscanf(e.text.c_str(), "<DebugLog::Flush> <Queue full. Dropped lines[%llu]>", &n) == 1) {
+      EXPECT_EQ(e.category, "WARN_");
+      reported += n;
+    }
+  }
+  EXPECT_EQ(reported, dropped);
+  EXPECT_EQ(kept + reported, std::uint64_t{kThreads} * kLines);
+  EXPECT_GE(kept, Logger::DebugLog::kShardBytes / 1100) << "at least a full buffer was kept";
+  EXPECT_NE(raw.find(" <-- End Logger "), std::string::npos);
+}
+
 class LoggerRotation : public ::testing::Test {
  protected:
   void SetUp() override { Logger::EndLogger(); }
@@ -353,8 +482,14 @@ TEST_F(LoggerRotation, BoundsTheQueueWhileNoFileIsOpenAndReopensLater) {
   EXPECT_EQ(log->QueuedCount(), 0u);
   Logger::EndLogger();
   const auto entries = LogCapture::Parse(TempDir::Read(path_));
-  ASSERT_EQ(entries.size(), Logger::DebugLog::kMaxQueuedWhileClosed);
+  // The lines kept, then one that counts the lines dropped.
+  ASSERT_EQ(entries.size(), Logger::DebugLog::kMaxQueuedWhileClosed + 1);
   EXPECT_EQ(entries.front().text, "queued while closed 0");
+  EXPECT_EQ(entries[entries.size() - 2].text,
+            "queued while closed " + std::to_string(Logger::DebugLog::kMaxQueuedWhileClosed - 1));
+  EXPECT_EQ(entries.back().text, "<DebugLog::Flush> <Queue full. Dropped lines[1000]>");
+  EXPECT_EQ(entries.back().verbosity, 0);
+  EXPECT_EQ(entries.back().category, "WARN_");
 }
 
 }  // namespace
