@@ -13,9 +13,9 @@
 
 namespace {
 
-std::mutex g_lock;  // guards the strings below; the handler reads only the published texts
-std::string g_hostFolder;
-std::string g_crashFolder;
+constinit std::mutex g_lock;  // guards the strings below; the handler reads only the published texts
+constinit std::string g_hostFolder;
+constinit std::string g_crashFolder;
 bool g_prepared = false;  // host folder, executable and computer name read
 bool g_installed = false;
 

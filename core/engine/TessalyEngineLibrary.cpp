@@ -8,9 +8,9 @@ namespace {
 
 std::atomic<bool> g_commandExecution{false};
 
-// Process attach.  The crash-report filter and the device-handle counter
-// are set up by static initialisation before this runs; sockets and the
-// threads' runtime need no start here, unlike on other systems.
+// Process attach: commands execute from now on.  The shared library also
+// installs the crash report when it loads (core/library); sockets and
+// threads need no start-up here.
 __attribute__((constructor)) void OnLibraryLoad() { g_commandExecution.store(true); }
 
 }  // namespace
