@@ -12,6 +12,7 @@
 #include "bridge/CPAFormatData.h"
 #include "bridge/DateTime.h"
 #include "bridge/DelaySample.h"
+#include "bridge/DeviceFinderParam.h"
 #include "bridge/DeviceUpdateInfomation.h"
 #include "bridge/Enumerations.h"
 #include "bridge/GNF2MiscData.h"
@@ -66,6 +67,10 @@ struct tagDIOPropGNXCh;
 struct tagLogSRDateTime;
 }  // namespace ctyx
 
+namespace nativeHelper {
+class DeviceUpdateInfo;
+}  // namespace nativeHelper
+
 namespace CorvaneTessalyEngine {
 
 class CTessalyEngineCallbackImpl;
@@ -73,8 +78,37 @@ class CTessalyEngineCallbackImpl;
 class CTessalyEngineProxy {
  public:
   CTessalyEngineProxy() = default;
+  // Runs Uninitialize.
+  ~CTessalyEngineProxy();
   CTessalyEngineProxy(const CTessalyEngineProxy&) = delete;
   CTessalyEngineProxy& operator=(const CTessalyEngineProxy&) = delete;
+
+  // Lifetime.
+  // False when an engine exists; otherwise makes the engine and the callback
+  // object and initialises the engine with the host's polling rows.  Both
+  // stay, also when that fails.
+  bool Initialize(TypeOfLocation location, const char* path, const PollingConfig& config);
+  // Deletes the engine (which stops its threads), then the callback object.
+  bool Uninitialize();
+  bool OnLine();
+  // The engine's OffLine, then the pending small updates are dropped.
+  bool OffLine();
+  static bool StartLogger(const char* path, int level);
+  static void EndLogger();
+
+  // Detection and devices.
+  bool DetectDevice(const DeviceFinderParam& param);
+  std::unique_ptr<TyxDevice> GetDevice(std::uint32_t handle);
+  // Empty without a callback object or with nothing pending.
+  DeviceUpdateInfomation GetDeviceUpdateInfo(std::uint32_t handle);
+  bool RegisterDevice(TypeOfDevice type, TypeOfModel model, const char* ipAddress);
+  bool RegisterDevice(std::uint32_t handle);
+  bool UnregisterDevice(std::uint32_t handle);
+  bool StartMonitor(std::uint32_t handle);
+
+  // Receiver and hub settings.
+  bool gnx_ALERT_FUNCTION_SETTING(std::uint32_t handle, const AlertFunctionSetting& afs);
+  bool zq_ALERT_FUNCTION_SETTING(std::uint32_t handle, const AlertFunctionSetting& afs);
 
   // Device snapshots: engine device and status objects into the host's.
   static std::unique_ptr<TyxDevice> CreateDevice(const ctyx::CTyxDevice& device);  // null: unknown kind
@@ -98,6 +132,8 @@ class CTessalyEngineProxy {
   // of the record as the caller filled them.
   static void SetAlertFunctionSetting(const ctyx::tagGNXAlertFunctionSetting& from, AlertFunctionSetting& to);
   static void SetAlertFunctionSetting(const AlertFunctionSetting& from, ctyx::tagGNXAlertFunctionSetting& to);
+  // A taken pending-update record as the host's values, in the record's order.
+  static DeviceUpdateInfomation CreateDeviceUpdateInfomation(const nativeHelper::DeviceUpdateInfo& record);
   // Host to engine appends the tables to the record's lists.
   static void SetGNZInformation(const ctyx::CGNZInformation& from, GnzInformation& to);
   static void SetGNZInformation(const GnzInformation& from, ctyx::CGNZInformation& to);
@@ -136,6 +172,10 @@ class CTessalyEngineProxy {
   static void SetSGNXChannel(const SGNXChannel& from, ctyx::tagDIOPropGNXCh& to);
 
  private:
+  // The record the engine sends for the host's alert-function setting.
+  ctyx::tagGNXAlertFunctionSetting AlertFunctionRecordFor(std::uint32_t handle,
+                                                          const AlertFunctionSetting& afs);
+
   CTessalyEngine* m_pEngine = nullptr;
   CTessalyEngineCallbackImpl* m_pCallback = nullptr;
 };

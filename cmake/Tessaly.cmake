@@ -83,6 +83,12 @@ function(tessaly_test_binary name labels layer)
   if(labels)
     set(props LABELS "${labels}")
   endif()
+  # Tests find the sources; the bridge's tests also the built bridge library,
+  # to load it by name as a host does.
+  if(TARGET TessalyEngineCLR AND name MATCHES "^bridge_")
+    list(APPEND props ENVIRONMENT_MODIFICATION "TESSALY_CLR_LIBRARY=set:$<TARGET_FILE:TessalyEngineCLR>")
+    add_dependencies(${name} TessalyEngineCLR)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "TESSALY_SOURCE_DIR=${TESSALY_ROOT}" ${props})
 endfunction()
