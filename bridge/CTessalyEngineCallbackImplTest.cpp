@@ -4,9 +4,11 @@
 // host's view of a taken record.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -200,6 +202,22 @@ TEST_F(CallbackImplTest, TheLastRegistrationWins) {
   EXPECT_EQ(first, std::vector<int>{1});
   EXPECT_EQ(Calls(), (std::vector<Seen>{{Notification::DeviceFirstPolling, 2, 0}}));
   EXPECT_EQ(CClientCallback::GetCallbackProc(), &HostNotificationRecorder::Proc);
+}
+
+TEST_F(CallbackImplTest, TheHostMayChangeItsFunctionWhileNotificationsFlow) {
+  static std::atomic<int> other{0};
+  std::atomic<bool> stop{false};
+  std::thread engine([&] {
+    while (!stop.load()) impl_.OnFirstPolling(3);
+  });
+  for (int i = 0; i < 2000; ++i) {
+    TYXLIB_SetCallbackProc(i % 2 == 0 ? nullptr : +[](Notification, int, int) { other.fetch_add(1); });
+  }
+  TYXLIB_SetCallbackProc(&HostNotificationRecorder::Proc);
+  const std::size_t before = recorder_.Count(Notification::DeviceFirstPolling);
+  EXPECT_TRUE(recorder_.WaitFor(Notification::DeviceFirstPolling, before + 1, 1000));
+  stop.store(true);
+  engine.join();
 }
 
 TEST_F(CallbackImplTest, TheHostMayTakeUpdatesFromInsideItsFunction) {
