@@ -93,8 +93,13 @@ bool TCPSocket::DoGetResponse(std::uint32_t& received, bool& timedOut) {
   bool ready = false;
   if (const int e = socket_.WaitReadable(timeoutMs_, ready); e != 0) {
     lastError_ = e;
-    Logger::Log0(Logger::ERROR, "<TCPSocket::DoGetResponse> <Failed to ::select(%s). Error(%u)>",
-                 address_.c_str(), AsUnsigned(e));
+    if (e == WSAEINTR) {
+      // The thread was told to stop: no fault of the device.
+      Logger::Log1(Logger::INFO_, "<TCPSocket::DoGetResponse> <Stopped[%s]>", address_.c_str());
+    } else {
+      Logger::Log0(Logger::ERROR, "<TCPSocket::DoGetResponse> <Failed to ::select(%s). Error(%u)>",
+                   address_.c_str(), AsUnsigned(e));
+    }
     return false;
   }
   if (!ready) {
@@ -156,6 +161,8 @@ bool TCPSocket::GetNextResponse(std::uint32_t& received) {
         garbage_ = true;
         Logger::Log0(Logger::WARN_, "<TCPSocket::GetNextResponse> <Timeout![%s] [%ums]>", address_.c_str(),
                      windowMs_);
+      } else if (lastError_ == WSAEINTR) {
+        Logger::Log1(Logger::INFO_, "<TCPSocket::GetNextResponse> <Stopped[%s]>", address_.c_str());
       } else {
         Logger::Log0(Logger::ERROR, "<TCPSocket::GetNextResponse> <Failed to ::recv(%s). Error(%u)>",
                      address_.c_str(), AsUnsigned(lastError_));
@@ -231,8 +238,10 @@ void TCPSocket::TryToCleanupGarbage() {
     bool ready = false;
     if (const int e = socket_.WaitReadable(0, ready); e != 0) {
       lastError_ = e;
-      Logger::Log0(Logger::ERROR, "<TCPSocket::TryToCleanupGarbage> <Failed to ::select(%s). Error(%u)>",
-                   address_.c_str(), AsUnsigned(e));
+      if (e != WSAEINTR) {
+        Logger::Log0(Logger::ERROR, "<TCPSocket::TryToCleanupGarbage> <Failed to ::select(%s). Error(%u)>",
+                     address_.c_str(), AsUnsigned(e));
+      }
       break;
     }
     if (!ready) break;

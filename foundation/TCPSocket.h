@@ -2,8 +2,9 @@
 // until its whole frame (9 + the length in header bytes 5 and 6) has
 // arrived; bytes that arrived after it stay for GetNextResponse, and
 // whatever is left in the connection (a late reply, a duplicate, the tail of
-// a partial one) is drained before the next request.  Used by one thread at
-// a time; takes no locks.
+// a partial one) is drained before the next request.  Waits end early, with
+// WSAEINTR as the last error, when the thread's SocketInterrupt is set.  Used
+// by one thread at a time; takes no locks.
 #pragma once
 
 #include <cstddef>

@@ -415,6 +415,67 @@ TEST_F(TCPSocketTest, AConnectThatIsNeverAnsweredEndsAtTheConnectTimeout) {
   EXPECT_EQ(TCPSocket().GetConnectTimeout(), 21000u);
 }
 
+TEST_F(TCPSocketTest, TheThreadsInterruptEndsResponseWaitsAndConnectsAtOnceUntilItIsReset) {
+  SocketInterrupt interrupt;
+  const ScopedSocketInterrupt scope(&interrupt);
+  auto setLater = [&] {
+    return std::thread([&] {
+      Pause(50);
+      interrupt.Set();
+    });
+  };
+  Event answer(true);
+  const Bytes reply = Frame(1);
+  TcpPeer peer([&](Conn& c) {
+    if (!c.Read(10) || !answer.Wait(5000)) return;
+    if (c.Read(10)) c.Send(reply);
+  });
+  ASSERT_TRUE(Open(peer, 2000));
+  ASSERT_TRUE(client_.SendRequest(kRequest.data(), 10));
+  std::thread setter = setLater();
+  auto start = Steady::now();
+  std::uint32_t n = 0;
+  EXPECT_FALSE(client_.GetResponse(n));
+  setter.join();
+  EXPECT_LT(Steady::now() - start, std::chrono::milliseconds(1000));  // not 3 x 2000 ms
+  EXPECT_EQ(client_.GetLastError(), WSAEINTR);
+  EXPECT_TRUE(IsSocketInterrupted());
+  EXPECT_TRUE(log_.Contains("<TCPSocket::DoGetResponse> <Stopped[" + address_ + "]>"));
+  EXPECT_EQ(LinesStartingWith("<TCPSocket::DoGetResponse> <Timeout!"), 0);
+  EXPECT_EQ(LinesStartingWith("<TCPSocket::DoGetResponse> <Failed"), 0);
+
+  // Reset, the connection serves the next exchange as usual.
+  interrupt.Reset();
+  EXPECT_FALSE(IsSocketInterrupted());
+  answer.Set();
+  ASSERT_TRUE(client_.SendRequest(kRequest.data(), 10));
+  ASSERT_TRUE(client_.GetResponse(n));
+  EXPECT_EQ(Received(), reply);
+  client_.Close();
+  peer.Join();
+
+  // A connect that is never answered (a full listen queue drops the SYN).
+  TcpPeer full(nullptr, 0);
+  std::vector<Socket> queued;
+  int error = 0;
+  {
+    const ScopedSocketInterrupt none(nullptr);
+    for (int i = 0; i < 8 && error == 0; ++i) {
+      queued.emplace_back();
+      ASSERT_EQ(queued.back().Create(SocketKind::kTcp), 0);
+      error = queued.back().Connect({InetAddr(address_.c_str()), full.port()}, 300);
+    }
+  }
+  ASSERT_EQ(error, WSAETIMEDOUT) << "the listen queue never filled";
+  client_.SetConnectTimeout(5000);
+  setter = setLater();
+  start = Steady::now();
+  EXPECT_FALSE(client_.Open(address_.c_str(), full.port(), 1000));
+  setter.join();
+  EXPECT_LT(Steady::now() - start, std::chrono::milliseconds(2000));
+  EXPECT_EQ(client_.GetLastError(), WSAEINTR);
+}
+
 TEST_F(TCPSocketTest, OpenOnAnOpenSocketIsRefusedAndCloseLogsOnce) {
   TcpPeer peer([](Conn& c) { c.Read(10); });
   ASSERT_TRUE(Open(peer, 100));

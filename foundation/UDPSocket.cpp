@@ -76,6 +76,11 @@ bool UDPSocket::GetResponse(std::uint32_t& received) {
     bool waitedOut = false;
     if (const int e = socket_.WaitReadable(waitMs, ready); e != 0) {
       lastError_ = e;
+      if (e == WSAEINTR) {
+        // The thread was told to stop: no fault of the device.
+        Logger::Log1(Logger::INFO_, "<UDPSocket::GetResponse> <Stopped[%s]>", address_.c_str());
+        return false;
+      }
       Logger::Log0(Logger::ERROR, "<UDPSocket::GetResponse> <Failed to ::WSAEnumNetworkEvents(). Error(%u)>",
                    AsUnsigned(e));
       clock.Sleep(kUnusableDatagramPauseMs);

@@ -8,6 +8,7 @@
 #include "foundation/Logger.h"
 #include "foundation/TCPSocket.h"
 #include "foundation/UDPSocket.h"
+#include "foundation/platform/Socket.h"
 
 namespace {
 
@@ -160,12 +161,23 @@ bool CommandHelper::SendCommand(tyxglib::UDPSocket& socket, std::uint8_t* reques
   acknowledged = false;
   if (request == nullptr) return false;
   FillChecksum(request, kReadRequestSize);
+  if (tyxglib::IsSocketInterrupted()) {
+    // The thread was told to stop: no request goes out.
+    Logger::Log1(Logger::INFO_, "<CommandHelper::SendCommand(UDP)> <Stopped [%s]. TxCommand[%s]>",
+                 socket.GetAddress().c_str(), DumpPacket(request, kReadRequestSize).c_str());
+    return false;
+  }
   if (!socket.SendRequest(request)) {
     Logger::Log0(Logger::ERROR, "<CommandHelper::SendCommand(UDP)> <Failed to send request.>");
     return false;
   }
   std::uint32_t received = 0;
   if (!socket.GetResponse(received)) {
+    if (tyxglib::IsSocketInterrupted()) {
+      Logger::Log1(Logger::INFO_, "<CommandHelper::SendCommand(UDP)> <Stopped [%s]. TxCommand[%s]>",
+                   socket.GetAddress().c_str(), DumpPacket(request, kReadRequestSize).c_str());
+      return false;
+    }
     Logger::Log0(Logger::ERROR,
                  "<CommandHelper::SendCommand(UDP)> <Failed to receive response [%s]. TxCommand[%s]>",
                  socket.GetAddress().c_str(), DumpPacket(request, kReadRequestSize).c_str());
@@ -184,6 +196,12 @@ bool CommandHelper::SendCommand(tyxglib::TCPSocket& socket, std::uint8_t* reques
     return false;
   }
   FillChecksum(request, length);
+  if (tyxglib::IsSocketInterrupted()) {
+    // The thread was told to stop: no request goes out.
+    Logger::Log1(Logger::INFO_, "<CommandHelper::SendCommand(TCP)> <Stopped [%s]. TxPacket[%s]>",
+                 socket.GetAddress().c_str(), DumpPacket(request, length).c_str());
+    return false;
+  }
   if (!socket.SendRequest(request, length)) {
     Logger::Log0(Logger::ERROR,
                  "<CommandHelper::SendCommand(TCP)> <Failed to send request [%s]. TxPacket[%s]>",
@@ -201,6 +219,11 @@ bool CommandHelper::SendCommand(tyxglib::TCPSocket& socket, std::uint8_t* reques
                  socket.GetAddress().c_str(), DumpReplyHeader(socket.GetReceiveBuffer(), received).c_str(),
                  DumpPacket(request, length).c_str());
     got = foreign < kMaxForeignReplies && socket.GetNextResponse(received);
+  }
+  if (!got && tyxglib::IsSocketInterrupted()) {
+    Logger::Log1(Logger::INFO_, "<CommandHelper::SendCommand(TCP)> <Stopped [%s]. TxPacket[%s]>",
+                 socket.GetAddress().c_str(), DumpPacket(request, length).c_str());
+    return false;
   }
   if (!got) {
     Logger::Log0(Logger::ERROR,
@@ -228,7 +251,8 @@ bool CommandHelper::SendReadCommand(tyxglib::TCPSocket& socket, std::uint32_t re
   // 64-bit so that a retry count of 0xFFFFFFFF still means attempts, not none.
   const std::uint64_t attempts = static_cast<std::uint64_t>(retry) + 1;
   bool answered = false;
-  for (std::uint64_t i = 0; i < attempts && !answered; ++i) {
+  // A stop ends the attempts: they would all fail at once.
+  for (std::uint64_t i = 0; i < attempts && !answered && (i == 0 || !tyxglib::IsSocketInterrupted()); ++i) {
     answered = SendCommand(socket, request, kReadRequestSize, expected, acknowledged, reply);
   }
   return answered;

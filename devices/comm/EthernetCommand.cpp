@@ -4,6 +4,7 @@
 
 #include "devices/comm/CommandHelper.h"
 #include "foundation/platform/Event.h"
+#include "foundation/platform/Socket.h"
 
 namespace ctyx {
 
@@ -32,6 +33,7 @@ bool EthernetCommand::Execute(tyxglib::TCPSocket& socket, std::uint32_t retry) {
   for (std::uint64_t i = 0; i < attempts; ++i) {
     if (CommandHelper::SendWriteCommand(socket, command_, unit_, channel_, payload_, acknowledged, reply_))
       break;
+    if (tyxglib::IsSocketInterrupted()) break;  // the worker is stopping
   }
   return acknowledged;
 }

@@ -940,6 +940,32 @@ TEST_F(PollerTest, StopWhileDevicesAnswerLateEndsEveryWorker) {
   }
 }
 
+// Every device falls silent in the middle of its polls, at the default
+// response time-out and retry count (12 s before an exchange gives up).
+// RemoveDevice and Stop, called without the Poller lock as the engine core
+// calls them, end the exchanges at once and report no device dead.
+TEST_F(PollerTest, RemoveDeviceAndStopEndSilentExchangesAtOnce) {
+  for (DeviceType type : {DT_GNX, DT_ZSN, DT_ZQ, DT_QH}) {
+    CPollingConfig::GetInstance().Set(type, CDevicePollingSetting(3600, kIntervalMs, 1000, 3));
+  }
+  AddAll(true);
+  ClearJournals();
+  for (SimDevice* d : Sims()) d->AddFault(Match::Tcp(), Fault::NoAnswer(), 0, 0);
+  for (SimDevice* d : Sims()) ASSERT_TRUE(d->WaitForCount(Match::Tcp(), 1, kWaitMs));
+
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(poller_.RemoveDevice(kZSN));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  start = std::chrono::steady_clock::now();
+  poller_.Stop(false);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  for (std::uint32_t handle : {kRx, kHub, kQH}) EXPECT_FALSE(poller_.FindWorker(handle)->IsRunning());
+  EXPECT_EQ(recorder_.Count(PollerReport::kDeadOrAlive), 0u);
+  const std::size_t sent = TcpRequests();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(TcpRequests(), sent) << "nothing is sent after the stop";
+}
+
 // The host of a worker's callback calls the Poller while another thread
 // removes that worker: the removal waits for the worker without holding the
 // lock, so the callback's calls go through and the worker can end.

@@ -12,6 +12,7 @@ std::atomic<std::uint32_t> gCommandWaitMs{PollingTimings{}.commandWaitMs};
 std::atomic<std::uint32_t> gPauseAfterCommandMs{PollingTimings{}.pauseAfterCommandMs};
 std::atomic<std::uint32_t> gFirstWaitMs{PollingTimings{}.firstWaitMs};
 std::atomic<std::uint32_t> gFailedPollLimit{PollingTimings{}.failedPollLimit};
+std::atomic<bool> gStopEndsExchange{PollingTimings{}.stopEndsExchange};
 
 }  // namespace
 
@@ -21,6 +22,7 @@ PollingTimings PollingTimings::Get() {
   t.pauseAfterCommandMs = gPauseAfterCommandMs.load();
   t.firstWaitMs = gFirstWaitMs.load();
   t.failedPollLimit = gFailedPollLimit.load();
+  t.stopEndsExchange = gStopEndsExchange.load();
   return t;
 }
 
@@ -29,6 +31,7 @@ void PollingTimings::Set(const PollingTimings& timings) {
   gPauseAfterCommandMs.store(timings.pauseAfterCommandMs);
   gFirstWaitMs.store(timings.firstWaitMs);
   gFailedPollLimit.store(timings.failedPollLimit);
+  gStopEndsExchange.store(timings.stopEndsExchange);
 }
 
 }  // namespace ctyx

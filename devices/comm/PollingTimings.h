@@ -18,6 +18,9 @@ struct PollingTimings {
   std::uint32_t firstWaitMs = 1;
   // Failed polls in a row that close the connection and report the device dead.
   std::uint32_t failedPollLimit = 3;
+  // A stop ends the worker's exchange in progress at once.  Off, a stop waits
+  // until the exchange has run out; a benchmark compares the two.
+  bool stopEndsExchange = true;
 
   static PollingTimings Defaults() { return {}; }
   // The profile in force; safe to call from any thread.

@@ -11,12 +11,14 @@ TEST(PollingTimings, DefaultsAreTheEnginesFixedWaits) {
   EXPECT_EQ(t.pauseAfterCommandMs, 10u);
   EXPECT_EQ(t.firstWaitMs, 1u);
   EXPECT_EQ(t.failedPollLimit, 3u);
+  EXPECT_TRUE(t.stopEndsExchange);
 }
 
 TEST(PollingTimings, ScopesInstallAProfileAndRestoreTheOneBefore) {
   {
-    PollingTimings::Scope outer{PollingTimings{500, 2, 1, 3}};
+    PollingTimings::Scope outer{PollingTimings{500, 2, 1, 3, false}};
     EXPECT_EQ(PollingTimings::Get().commandWaitMs, 500u);
+    EXPECT_FALSE(PollingTimings::Get().stopEndsExchange);
     {
       PollingTimings::Scope inner{PollingTimings{100, 1, 1, 5}};
       EXPECT_EQ(PollingTimings::Get().commandWaitMs, 100u);
@@ -27,6 +29,7 @@ TEST(PollingTimings, ScopesInstallAProfileAndRestoreTheOneBefore) {
   }
   EXPECT_EQ(PollingTimings::Get().commandWaitMs, PollingTimings::Defaults().commandWaitMs);
   EXPECT_EQ(PollingTimings::Get().failedPollLimit, 3u);
+  EXPECT_TRUE(PollingTimings::Get().stopEndsExchange);
 }
 
 }  // namespace

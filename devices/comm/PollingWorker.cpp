@@ -57,6 +57,7 @@ bool PollingWorker::Start(PollerCallback* callback) {
   retryCount_.store(config.GetRequestRetryCount(deviceType_));
   callback_.store(callback);
   stopSignal_.Reset();
+  interrupt_.Reset();
   return tyxglib::TyxThread::Start();
 }
 
@@ -71,6 +72,7 @@ bool PollingWorker::Stop() {
 
 void PollingWorker::SignalStop() {
   stopSignal_.Set();
+  if (PollingTimings::Get().stopEndsExchange) interrupt_.Set();
   tyxglib::TyxThread::SignalStop();
 }
 
@@ -135,11 +137,13 @@ void PollingWorker::CloseConnection() {
 
 void PollingWorker::OnThreadRun() {
   tyxglib::Event* const stop = GetStopEvent();
+  const tyxglib::ScopedSocketInterrupt interruptible(&interrupt_);
   std::uint64_t pollCounter = 0;
   std::uint32_t errorCount = 0;
 
   const bool wasAlive = device_->IsAlive();
-  if (!TryToOpenSocket() && wasAlive) OnNotifyDeadOrAlive(false);
+  // A connection that a stop cut short says nothing about the device.
+  if (!TryToOpenSocket() && wasAlive && !interrupt_.IsSet()) OnNotifyDeadOrAlive(false);
 
   std::uint32_t wait = PollingTimings::Get().firstWaitMs;
   for (;;) {
@@ -197,6 +201,8 @@ void PollingWorker::DoPolling(std::uint64_t& pollCounter, std::uint32_t& errorCo
     OnNotifyDeviceInfo();
     return;
   }
+  // A poll that a stop cut short is no failure of the device.
+  if (interrupt_.IsSet()) return;
   const std::uint32_t limit = PollingTimings::Get().failedPollLimit;
   if (++errorCount >= (limit == 0 ? 1 : limit)) {
     CloseConnection();

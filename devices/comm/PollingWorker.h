@@ -23,6 +23,7 @@
 #include "foundation/TCPSocket.h"
 #include "foundation/TyxThread.h"
 #include "foundation/platform/Event.h"
+#include "foundation/platform/Socket.h"
 
 namespace ctyx {
 
@@ -103,6 +104,9 @@ class PollingWorker : public tyxglib::TyxThread {
   // Set by SignalStop until the next Start: what a sender's wait watches, so
   // that it never depends on the thread base's event coming and going.
   tyxglib::Event stopSignal_{true, false};
+  // Set with the stop signal: the socket waits of the worker thread's
+  // exchanges watch it, so a stop ends an exchange in progress at once.
+  tyxglib::SocketInterrupt interrupt_;
   std::atomic<PollerCallback*> callback_{nullptr};
   std::atomic<std::uint32_t> responseTimeout_{1000};
   std::atomic<std::uint32_t> retryCount_{3};

@@ -12,6 +12,7 @@
 #include "devices/comm/PollingWorker.h"
 #include "devices/model/CDeviceGNX.h"
 #include "foundation/platform/Clock.h"
+#include "testing/LogCapture.h"
 #include "testing/SimDevice.h"
 
 namespace ctyx {
@@ -465,6 +466,70 @@ TEST_F(PollingWorkerTest, StopEndsASendersWaitAtOnce) {
   auto late = Write(0x44);
   EXPECT_FALSE(worker.SendCommand(late));
 }
+
+// A stop in the middle of an exchange with a device that stays silent, at
+// the default response time-out and retry count (12 s for the exchange):
+// the exchange ends at once, fails, and the device is not reported dead.
+struct SilentExchangeCase {
+  const char* name;
+  Match silent;
+  bool polledFirst;  // the worker is polling when the device falls silent
+  bool command;      // a sender waits for a command meanwhile
+};
+
+class PollingWorkerStopTest : public PollingWorkerTest,
+                              public ::testing::WithParamInterface<SilentExchangeCase> {};
+
+TEST_P(PollingWorkerStopTest, AStopEndsTheExchangeInProgressAtOnceAndReportsNoFault) {
+  const SilentExchangeCase& c = GetParam();
+  tessaly::testing::LogCapture log(1);
+  CPollingConfig::GetInstance().Set(DT_GNX, CDevicePollingSetting(3600, kIntervalMs, 1000, 3));
+  TestWorker& worker = MakeWorker();
+  worker.SetAlwaysPolling(true);
+  if (c.polledFirst) {
+    ASSERT_TRUE(worker.Start(&callback_));
+    ASSERT_TRUE(callback_.WaitFor(Report::kFirstPolling, 1, 3000));
+  }
+  device_.ClearJournal();
+  device_.AddFault(c.silent, Fault::NoAnswer(), 0, 0);
+  if (!c.polledFirst) {
+    ASSERT_TRUE(worker.Start(&callback_));
+  }
+  EthernetCommandPtr command;
+  std::thread sender;
+  if (c.command) {
+    command = Write(0x66);
+    sender = std::thread([&] { worker.SendCommand(command); });
+  }
+  ASSERT_TRUE(device_.WaitForCount(c.silent, 1, 3000));
+  const std::size_t before = device_.Count(c.silent);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // well inside the first response wait
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(worker.Stop());
+  const auto took = std::chrono::steady_clock::now() - start;
+  if (sender.joinable()) sender.join();
+  EXPECT_LT(took, std::chrono::milliseconds(500));
+  EXPECT_EQ(device_.Count(c.silent), before) << "no attempt after the stop";
+  EXPECT_EQ(callback_.Count(Report::kDeadOrAlive), 0u);
+  if (command) {
+    EXPECT_FALSE(command->GetResult());
+  }
+  EXPECT_FALSE(log.Contains("Failed to receive response"));
+
+  // The next run starts afresh: the stop does not stay set.
+  device_.ClearFaults();
+  ASSERT_TRUE(worker.Start(&callback_));
+  ASSERT_TRUE(callback_.WaitFor(Report::kFirstPolling, c.polledFirst ? 2 : 1, 3000));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchanges, PollingWorkerStopTest,
+    ::testing::Values(SilentExchangeCase{"StatusRead", Match::TcpRead(kStatusRead), true, false},
+                      SilentExchangeCase{"Command", Match::TcpWrite(kSettingWrite), true, true},
+                      SilentExchangeCase{"ConnectionRequest", Match::Udp(CommandHelper::kConnectionRequest),
+                                         false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PollingWorkerTest, StopWinsOverCommandsThatKeepArriving) {
   TestWorker& worker = MakeWorker();

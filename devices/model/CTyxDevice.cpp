@@ -14,6 +14,7 @@
 #include "foundation/Logger.h"
 #include "foundation/UDPSocket.h"
 #include "foundation/platform/Lock.h"
+#include "foundation/platform/Socket.h"
 
 namespace ctyx {
 
@@ -54,6 +55,7 @@ Exchange RepeatWhileUnanswered(tyxglib::UDPSocket& socket, const std::uint8_t (&
     if (CommandHelper::SendCommand(socket, request, expected, acknowledged, reply)) {
       return acknowledged ? Exchange::kAcknowledged : Exchange::kRefused;
     }
+    if (tyxglib::IsSocketInterrupted()) break;  // the worker is stopping
   }
   return Exchange::kUnanswered;
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace tyxglib {
@@ -95,6 +96,46 @@ bool IsLoopbackOnly();
 // Whether an address lies in 127.0.0.0/8.
 constexpr bool IsLoopbackAddress(std::uint32_t address) { return (address & 0xFF) == 127; }
 
+// A stop signal that socket waits watch besides their socket.  A thread
+// installs one for a scope (ScopedSocketInterrupt); while it is set, every
+// WaitReadable and Connect on that thread ends at once with WSAEINTR, so a
+// thread told to stop is not kept for the rest of a device's time-out.
+// Set and Reset are safe from any thread; the object must outlive the scope.
+class SocketInterrupt {
+ public:
+  SocketInterrupt();
+  ~SocketInterrupt();
+  SocketInterrupt(const SocketInterrupt&) = delete;
+  SocketInterrupt& operator=(const SocketInterrupt&) = delete;
+
+  // Stays set until Reset.
+  void Set();
+  void Reset();
+  bool IsSet() const { return set_.load(std::memory_order_acquire); }
+
+ private:
+  friend class Socket;
+  std::mutex mutex_;  // orders Set against Reset
+  std::atomic<bool> set_{false};
+  int fd_ = -1;  // readable while set
+};
+
+// Installs an interrupt for the calling thread and puts the previous one
+// back at the end of the scope.  Null installs none.
+class ScopedSocketInterrupt {
+ public:
+  explicit ScopedSocketInterrupt(const SocketInterrupt* interrupt);
+  ~ScopedSocketInterrupt();
+  ScopedSocketInterrupt(const ScopedSocketInterrupt&) = delete;
+  ScopedSocketInterrupt& operator=(const ScopedSocketInterrupt&) = delete;
+
+ private:
+  const SocketInterrupt* previous_;
+};
+
+// Whether the calling thread's interrupt is set (false without one).
+bool IsSocketInterrupted();
+
 // An owned IPv4 socket; closed by the destructor.  Move-only.  One thread
 // uses a socket at a time, except that Shutdown may be called from another
 // thread to wake a thread that waits on it.
@@ -120,8 +161,9 @@ class Socket {
   int Listen(int backlog = 16);
   // Takes one waiting connection (blocks when none waits; use WaitReadable).
   int Accept(Socket& peer, SocketAddress* from = nullptr);
-  // Connects within the time-out (WSAETIMEDOUT after it).  The socket stays
-  // blocking afterwards; waits are done with WaitReadable.
+  // Connects within the time-out (WSAETIMEDOUT after it; WSAEINTR when the
+  // thread's interrupt is set).  The socket stays blocking afterwards; waits
+  // are done with WaitReadable.
   int Connect(const SocketAddress& peer, std::uint32_t timeoutMs);
   // Sends every byte (a stream socket loops over partial sends).
   int Send(const void* data, std::size_t length);
@@ -134,7 +176,7 @@ class Socket {
   int ReceiveFrom(void* buffer, std::size_t capacity, std::size_t& received, SocketAddress* from = nullptr);
   // Waits up to the time-out (0xFFFFFFFF: for ever) for data, a waiting
   // connection, an end of connection or an error; ready is false after a
-  // time-out.
+  // time-out.  WSAEINTR when the thread's interrupt is set.
   int WaitReadable(std::uint32_t timeoutMs, bool& ready) const;
   // Ends both directions (also wakes a thread waiting on a TCP socket).
   int Shutdown();

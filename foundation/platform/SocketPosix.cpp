@@ -146,12 +146,46 @@ int PollRetrying(pollfd* fds, nfds_t n, std::uint32_t timeoutMs) {
   }
 }
 
+// The interrupt that socket waits on this thread watch, if any.
+thread_local const SocketInterrupt* t_interrupt = nullptr;
+
 int SetOption(int fd, int level, int name, int value) {
   if (::setsockopt(fd, level, name, &value, sizeof value) != 0) return LastError();
   return 0;
 }
 
 }  // namespace
+
+SocketInterrupt::SocketInterrupt() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+SocketInterrupt::~SocketInterrupt() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void SocketInterrupt::Set() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (set_.load()) return;
+  set_.store(true, std::memory_order_release);
+  const std::uint64_t one = 1;
+  while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void SocketInterrupt::Reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::uint64_t value = 0;
+  while (::read(fd_, &value, sizeof value) < 0 && errno == EINTR) {
+  }
+  set_.store(false, std::memory_order_release);
+}
+
+ScopedSocketInterrupt::ScopedSocketInterrupt(const SocketInterrupt* interrupt) : previous_(t_interrupt) {
+  t_interrupt = interrupt;
+}
+
+ScopedSocketInterrupt::~ScopedSocketInterrupt() { t_interrupt = previous_; }
+
+bool IsSocketInterrupted() { return t_interrupt != nullptr && t_interrupt->IsSet(); }
 
 void SetLoopbackOnly(bool on) { g_loopbackOnly.store(on); }
 
@@ -248,9 +282,12 @@ int Socket::Connect(const SocketAddress& peerAddress, std::uint32_t timeoutMs) {
       error = LastError();
     } else {
       // An interrupted connect goes on in the background, like one in progress.
-      pollfd p{fd, POLLOUT, 0};
-      const int r = PollRetrying(&p, 1, timeoutMs);
-      if (r < 0) {
+      const SocketInterrupt* interrupt = t_interrupt;
+      pollfd p[2] = {{fd, POLLOUT, 0}, {interrupt != nullptr ? interrupt->fd_ : -1, POLLIN, 0}};
+      const int r = interrupt != nullptr && interrupt->IsSet() ? 0 : PollRetrying(p, 2, timeoutMs);
+      if (interrupt != nullptr && (interrupt->IsSet() || p[1].revents != 0)) {
+        error = WSAEINTR;
+      } else if (r < 0) {
         error = LastError();
       } else if (r == 0) {
         error = WSAETIMEDOUT;
@@ -327,10 +364,13 @@ int Socket::ReceiveFrom(void* buffer, std::size_t capacity, std::size_t& receive
 int Socket::WaitReadable(std::uint32_t timeoutMs, bool& ready) const {
   ready = false;
   if (!IsValid()) return WSAENOTSOCK;
-  pollfd p{fd_, POLLIN, 0};
-  const int r = PollRetrying(&p, 1, timeoutMs);
+  const SocketInterrupt* interrupt = t_interrupt;
+  if (interrupt != nullptr && interrupt->IsSet()) return WSAEINTR;
+  pollfd p[2] = {{fd_, POLLIN, 0}, {interrupt != nullptr ? interrupt->fd_ : -1, POLLIN, 0}};
+  const int r = PollRetrying(p, 2, timeoutMs);
   if (r < 0) return LastError();
-  if (r > 0 && (p.revents & POLLNVAL) != 0) return WSAENOTSOCK;
+  if (p[1].revents != 0) return WSAEINTR;
+  if (r > 0 && (p[0].revents & POLLNVAL) != 0) return WSAENOTSOCK;
   ready = r > 0;
   return 0;
 }
