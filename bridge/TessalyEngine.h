@@ -11,10 +11,17 @@
 
 #include "bridge/AlertFunctionSetting.h"
 #include "bridge/BridgeExport.h"
+#include "bridge/CPAFormatData.h"
 #include "bridge/DeviceFinderParam.h"
 #include "bridge/DeviceUpdateInfomation.h"
 #include "bridge/Enumerations.h"
+#include "bridge/GNF2MiscData.h"
 #include "bridge/PollingConfig.h"
+#include "bridge/SCDATFormatData.h"
+#include "bridge/SGNX.h"
+#include "bridge/SGNZ.h"
+#include "bridge/SRDFormatData.h"
+#include "bridge/SZQ.h"
 #include "bridge/TyxDevice.h"
 
 namespace CorvaneTessalyEngine {
@@ -76,6 +83,29 @@ class TESSALY_CLR_API TessalyEngine {
   // are sent with the device's current values in the rest of the record.
   bool gnx_ALERT_FUNCTION_SETTING(std::uint32_t unDeviceHandle, const AlertFunctionSetting& afs);
   bool zq_ALERT_FUNCTION_SETTING(std::uint32_t unDeviceHandle, const AlertFunctionSetting& afs);
+
+  // Documents (TessalyEngineDocuments.cpp).  A load gives null when its file
+  // cannot be read.  Workspaces need the engine, which takes the loaded
+  // devices in place of its registry and gives the registered ones to a
+  // save; loading one is refused (null) from inside the host's notification
+  // function, since the engine stops every polling worker first.  The other
+  // documents need only Initialize, GetGNFVersionFromFile not even that.
+  std::unique_ptr<GNF2MiscData> LoadFromGNF2File(const std::string& strGNF2FilePath);
+  bool SaveAsGNF2File(const GNF2MiscData& miscData, const std::string& strGNF2FilePath);
+  GNFVersion GetGNFVersionFromFile(const std::string& strGNFFilePath);
+  std::unique_ptr<CPAFormatData> LoadCPAFile(const std::string& strCPAFilePath);
+  bool SaveCPAFile(const CPAFormatData& cpaData, const std::string& strCPAFilePath);
+  std::unique_ptr<SCDATFormatData> LoadSCDATFile(const std::string& strSCDATFilePath);
+  bool SaveSCDATFile(const SCDATFormatData& scdatData, const std::string& strSCDATFilePath);
+  std::unique_ptr<SGNX> LoadSingleGNXSetting(const std::string& strSGNXFilePath);
+  bool SaveSingleGNXSetting(const std::string& strSGNXFilePath, const SGNX& settingGNX);
+  std::unique_ptr<SGNZ> LoadSingleGNZSetting(const std::string& strSGNZFilePath);
+  bool SaveSingleGNZSetting(const std::string& strSGNZFilePath, const SGNZ& settingGNZ);
+  std::unique_ptr<SZQ> LoadSingleZQSetting(const std::string& strSZQFilePath);
+  bool SaveSingleZQSetting(const std::string& strSZQFilePath, const SZQ& settingZQ);
+  // Null also for a recording with a date the bridge's date-time cannot hold.
+  std::unique_ptr<SRDFormatData> gr_LoadSRDFile(const std::string& strSRDFilePath);
+  bool gr_SaveSRDFile(const std::string& strSRDFilePath, const SRDFormatData& outputData);
 
  private:
   CTessalyEngineProxy* Proxy() const { return m_pEngineProxy.load(); }
