@@ -83,8 +83,12 @@ function(tessaly_test_binary name labels layer)
   if(labels)
     set(props LABELS "${labels}")
   endif()
-  # Tests find the sources; the bridge's tests also the built bridge library,
-  # to load it by name as a host does.
+  # Tests find the sources; the core's and the bridge's tests also the built
+  # shared libraries, to load them by name as a host does.
+  if(TARGET TessalyEngine AND name MATCHES "^core_")
+    list(APPEND props ENVIRONMENT_MODIFICATION "TESSALY_ENGINE_LIBRARY=set:$<TARGET_FILE:TessalyEngine>")
+    add_dependencies(${name} TessalyEngine)
+  endif()
   if(TARGET TessalyEngineCLR AND name MATCHES "^bridge_")
     list(APPEND props ENVIRONMENT_MODIFICATION "TESSALY_CLR_LIBRARY=set:$<TARGET_FILE:TessalyEngineCLR>")
     add_dependencies(${name} TessalyEngineCLR)
