@@ -139,7 +139,8 @@ TEST_F(SafeFileWriterTest, SavingThroughADanglingLinkCreatesTheFileItNames) {
   const Case cases[] = {
       {"relative", {{"a.bin", fs::path("real") / "a-doc.bin"}}, fs::path("real") / "a-doc.bin"},
       {"absolute", {{"b.bin", dir_ / "real" / "b-doc.bin"}}, fs::path("real") / "b-doc.bin"},
-      {"chain", {{"c.bin", "real/c-next.bin"}, {"real/c-next.bin", "../real/c-doc.bin"}},
+      {"chain",
+       {{"c.bin", "real/c-next.bin"}, {"real/c-next.bin", "../real/c-doc.bin"}},
        fs::path("real") / "c-doc.bin"},
   };
   for (const Case& c : cases) {
@@ -162,7 +163,8 @@ TEST_F(SafeFileWriterTest, ALoopOfLinksOrALinkIntoAMissingFolderFailsAndChangesN
   fs::create_symlink(fs::path("no-such") / "doc.bin", dir_ / "nowhere");
   for (const char* name : {"loop-a", "nowhere"}) {
     std::string error;
-    EXPECT_EQ(SafeFileWriter::WriteFile((dir_ / name).string(), {1}, error), SafeFileWriter::Result::OpenFailed)
+    EXPECT_EQ(SafeFileWriter::WriteFile((dir_ / name).string(), {1}, error),
+              SafeFileWriter::Result::OpenFailed)
         << name;
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(fs::is_symlink(dir_ / name)) << name;

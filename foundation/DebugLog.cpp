@@ -1,7 +1,7 @@
 #include "foundation/DebugLog.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -56,8 +56,9 @@ std::string GenerationName(const std::string& base, int generation) {
 // "%s [%d] %s [0x%04X] " with the time stamp first: a line's prefix, in one go.
 int FormatHead(char (&head)[160], int verbosity, const char* category) {
   const tyxglib::TimeParts t = LocalTimeNow();
-  const int n = std::snprintf(head, sizeof head, TESSALY_TIME_STAMP " [%d] %s [0x%04X] ", TESSALY_TIME_STAMP_ARGS(t),
-                              verbosity, category, static_cast<unsigned>(tyxglib::CurrentThreadId()));
+  const int n =
+      std::snprintf(head, sizeof head, TESSALY_TIME_STAMP " [%d] %s [0x%04X] ", TESSALY_TIME_STAMP_ARGS(t),
+                    verbosity, category, static_cast<unsigned>(tyxglib::CurrentThreadId()));
   return n > 0 && static_cast<std::size_t>(n) < sizeof head ? n : 0;
 }
 
@@ -248,7 +249,8 @@ std::size_t DebugLog::QueuedCount() const {
   const std::uint64_t round = round_.load(std::memory_order_acquire);
   std::size_t texts = 0;
   for (const Shard& shard : shards_) {
-    texts += static_cast<std::size_t>(shard.buffers[round & 1].state.load(std::memory_order_acquire) >> kTextShift);
+    texts += static_cast<std::size_t>(shard.buffers[round & 1].state.load(std::memory_order_acquire) >>
+                                      kTextShift);
   }
   return texts;
 }
@@ -257,7 +259,8 @@ std::size_t DebugLog::QueuedBytes() const {
   const std::uint64_t round = round_.load(std::memory_order_acquire);
   std::size_t bytes = 0;
   for (const Shard& shard : shards_) {
-    bytes += static_cast<std::size_t>(shard.buffers[round & 1].state.load(std::memory_order_acquire) & kByteMask);
+    bytes +=
+        static_cast<std::size_t>(shard.buffers[round & 1].state.load(std::memory_order_acquire) & kByteMask);
   }
   return bytes;
 }
@@ -288,7 +291,8 @@ void DebugLog::WriteRound(std::uint64_t round) {
   for (Shard& shard : shards_) {
     Buffer& buffer = shard.buffers[round & 1];
     const char* begin = buffer.bytes.get();
-    const std::size_t used = static_cast<std::size_t>(buffer.state.load(std::memory_order_acquire) & kByteMask);
+    const std::size_t used =
+        static_cast<std::size_t>(buffer.state.load(std::memory_order_acquire) & kByteMask);
     if (used != 0) {
       cursors[live] = Cursor{begin, begin + used, 0};
       load(cursors[live]);

@@ -96,9 +96,9 @@ class DebugLog : public tyxglib::TyxThread {
     struct Free {
       void operator()(char* p) const { std::free(p); }
     };
-    std::unique_ptr<char, Free> bytes;        // kShardBytes
-    std::atomic<std::uint64_t> state{0};      // texts and bytes reserved this round
-    std::atomic<std::uint32_t> callers{0};    // callers between announcing themselves and leaving
+    std::unique_ptr<char, Free> bytes;      // kShardBytes
+    std::atomic<std::uint64_t> state{0};    // texts and bytes reserved this round
+    std::atomic<std::uint32_t> callers{0};  // callers between announcing themselves and leaving
   };
   struct Shard {
     Buffer buffers[2];  // the round counter's low bit picks one
@@ -116,8 +116,8 @@ class DebugLog : public tyxglib::TyxThread {
 
   // Queues two pieces and, when asked, a line break as one text; false (and
   // counted) when no shard has room for it.
-  bool Queue(const char* first, std::size_t firstSize, const char* second = nullptr, std::size_t secondSize = 0,
-             bool lineBreak = false);
+  bool Queue(const char* first, std::size_t firstSize, const char* second = nullptr,
+             std::size_t secondSize = 0, bool lineBreak = false);
   bool QueueIn(Shard& shard, const Text& text);
   // Ends the current round: every caller of it has left when this returns.
   std::uint64_t NextRound();  // under the file lock
@@ -135,11 +135,11 @@ class DebugLog : public tyxglib::TyxThread {
 
   Shard shards_[kShards];
   static constexpr std::size_t kStreamBuffer = 256u << 10;  // holds the longest formatted line
-  std::unique_ptr<char[]> staging_;                          // texts on their way to the file; under fileLock_
-  alignas(64) std::atomic<std::uint64_t> round_{0};  // stepped by the writer only
-  std::atomic<std::size_t> queuedWhileClosed_{0};     // texts queued since the file closed
-  alignas(64) std::atomic<std::uint64_t> dropped_{0};  // since the start
-  std::uint64_t droppedReported_ = 0;                   // of those, the ones the file was told of; under fileLock_
+  std::unique_ptr<char[]> staging_;                         // texts on their way to the file; under fileLock_
+  alignas(64) std::atomic<std::uint64_t> round_{0};         // stepped by the writer only
+  std::atomic<std::size_t> queuedWhileClosed_{0};           // texts queued since the file closed
+  alignas(64) std::atomic<std::uint64_t> dropped_{0};       // since the start
+  std::uint64_t droppedReported_ = 0;  // of those, the ones the file was told of; under fileLock_
   tyxglib::CriticalSection fileLock_;
 
   // Test hook: FlushNow raises requests_ and wakes the writer, which publishes

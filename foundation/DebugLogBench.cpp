@@ -90,13 +90,14 @@ __attribute__((format(printf, 1, 2))) void FormatOnly(const char* format, ...) {
   }
   t.millisecond = static_cast<int>(us / 1000 % 1000);
   char head[160];
-  const int h = std::snprintf(head, sizeof head, "%02d/%02d %02d:%02d:%02d.%03d [%d] %s [0x%04X] ", t.month, t.day,
-                              t.hour, t.minute, t.second, t.millisecond, 1, "INFO_", 0x1234u);
+  const int h = std::snprintf(head, sizeof head, "%02d/%02d %02d:%02d:%02d.%03d [%d] %s [0x%04X] ", t.month,
+                              t.day, t.hour, t.minute, t.second, t.millisecond, 1, "INFO_", 0x1234u);
   benchmark::DoNotOptimize(n + h + static_cast<int>(std::strlen(text)));
   benchmark::ClobberMemory();
 }
 void BaselineOne(int thread, std::uint64_t i) {
-  FormatOnly(BENCH_FORMAT, thread, static_cast<unsigned long long>(i), "192.168.0.10", static_cast<int>(i % 100));
+  FormatOnly(BENCH_FORMAT, thread, static_cast<unsigned long long>(i), "192.168.0.10",
+             static_cast<int>(i % 100));
 }
 
 struct RunResult {
@@ -172,17 +173,20 @@ void PrintLoad() {
   std::ifstream in("/proc/loadavg");
   std::string one, five;
   in >> one >> five;
-  std::printf("(load average %s %s on %u cores)\n", one.c_str(), five.c_str(), std::thread::hardware_concurrency());
+  std::printf("(load average %s %s on %u cores)\n", one.c_str(), five.c_str(),
+              std::thread::hardware_concurrency());
 }
 
 void Throughput(const std::string& path) {
   Logger::StartLogger(path.c_str(), 1);
   std::vector<double> log1, log8, base1, base8, cpu1, cpu8, cpuBase1, cpuBase8;
   std::printf("throughput into %s, 0.5 s runs\n", path.c_str());
-  std::printf("lines reaching the log per second (calls - dropped); baseline: the same calls' own work, no queue\n");
-  std::printf("and the calling threads' CPU per call in us (contention shows there, a busy machine does not)\n");
-  std::printf("%6s %11s %11s %11s %11s %9s %9s %7s %7s %7s %7s\n", "round", "log 1", "log 8", "base 1", "base 8",
-              "dropped 1", "dropped 8", "cpu l1", "cpu l8", "cpu b1", "cpu b8");
+  std::printf(
+      "lines reaching the log per second (calls - dropped); baseline: the same calls' own work, no queue\n");
+  std::printf(
+      "and the calling threads' CPU per call in us (contention shows there, a busy machine does not)\n");
+  std::printf("%6s %11s %11s %11s %11s %9s %9s %7s %7s %7s %7s\n", "round", "log 1", "log 8", "base 1",
+              "base 8", "dropped 1", "dropped 8", "cpu l1", "cpu l8", "cpu b1", "cpu b8");
   for (int round = 0; round < gRounds; ++round) {
     const RunResult a = Run(LogOne, 1, 0.5, false);
     Logger::FlushLogger();
@@ -198,16 +202,18 @@ void Throughput(const std::string& path) {
     cpuBase1.push_back(b.CpuMicrosPerCall());
     cpu8.push_back(c.CpuMicrosPerCall());
     cpuBase8.push_back(d.CpuMicrosPerCall());
-    std::printf("%6d %11.0f %11.0f %11.0f %11.0f %9llu %9llu %7.3f %7.3f %7.3f %7.3f\n", round, log1.back(), log8.back(),
-                base1.back(), base8.back(), static_cast<unsigned long long>(a.dropped),
+    std::printf("%6d %11.0f %11.0f %11.0f %11.0f %9llu %9llu %7.3f %7.3f %7.3f %7.3f\n", round, log1.back(),
+                log8.back(), base1.back(), base8.back(), static_cast<unsigned long long>(a.dropped),
                 static_cast<unsigned long long>(c.dropped), cpu1.back(), cpu8.back(), cpuBase1.back(),
                 cpuBase8.back());
   }
   const double l1 = Median(log1), l8 = Median(log8), b1 = Median(base1), b8 = Median(base8);
   std::printf("median %11.0f %11.0f %11.0f %11.0f %9s %9s %7.3f %7.3f %7.3f %7.3f\n", l1, l8, b1, b8, "", "",
               Median(cpu1), Median(cpu8), Median(cpuBase1), Median(cpuBase8));
-  std::printf("8 threads / 1 thread: log %.2f (goal >= 4), baseline %.2f; log / baseline: 1 thread %.2f, 8 threads %.2f\n",
-              l8 / l1, b8 / b1, l1 / b1, l8 / b8);
+  std::printf(
+      "8 threads / 1 thread: log %.2f (goal >= 4), baseline %.2f; log / baseline: 1 thread %.2f, 8 threads "
+      "%.2f\n",
+      l8 / l1, b8 / b1, l1 / b1, l8 / b8);
   PrintLoad();
   std::printf("\n");
   Logger::EndLogger();
@@ -225,8 +231,9 @@ void Latency(const std::string& path) {
     std::size_t slow = 0;
     for (double us : r.callMicros) slow += us > 1000 ? 1 : 0;
     maxima.push_back(Percentile(r.callMicros, 1.0));
-    std::printf("%6d %10llu %9.2f %9.2f %10.1f %9zu %9llu %9llu\n", round, static_cast<unsigned long long>(r.calls),
-                Percentile(r.callMicros, 0.5), Percentile(r.callMicros, 0.999), maxima.back(), slow,
+    std::printf("%6d %10llu %9.2f %9.2f %10.1f %9zu %9llu %9llu\n", round,
+                static_cast<unsigned long long>(r.calls), Percentile(r.callMicros, 0.5),
+                Percentile(r.callMicros, 0.999), maxima.back(), slow,
                 static_cast<unsigned long long>(r.switches), static_cast<unsigned long long>(r.dropped));
   }
   std::printf("median of the slowest calls: %.1f us (goal < 1000 us)\n", Median(maxima));
