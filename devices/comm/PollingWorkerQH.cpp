@@ -68,17 +68,9 @@ bool PollingWorkerQH::GetSystemVersion() {
                                       acknowledged, reply, CDeviceQH::kVersionDataSize, 0)) {
     return false;
   }
-  if (!acknowledged) {
-    // A refusal or a cut reply: the charger answered, the stored text stays.
-    Logger::Log1(Logger::WARN_, "<PollingWorkerQH::GetSystemVersion> <Not acknowledged>");
-    return true;
-  }
+  // Whatever the charger answered, a refusal too, is its version text.
   std::uint32_t changed = 0;
-  if (!Charger()->SetVersionData(reply.GetData(), reply.GetSize(), changed)) {
-    Logger::Log1(Logger::WARN_, "<PollingWorkerQH::GetSystemVersion> <Invalid version data size[%dbytes]>",
-                 static_cast<int>(reply.GetSize()));
-    return true;
-  }
+  Charger()->SetVersionData(reply.GetData(), reply.GetSize(), changed);
   AddModifiedMask(changed);
   Logger::Log2(Logger::INFO_, "<PollingWorkerQH::GetSystemVersion> <System Version: %s>",
                Charger()->GetSystemVersion().c_str());
@@ -92,16 +84,17 @@ bool PollingWorkerQH::GetCurrentStatus() {
                                       acknowledged, reply, CDeviceQH::kStatusDataSize, 0)) {
     return false;
   }
-  if (!acknowledged) {
-    Logger::Log1(Logger::WARN_, "<PollingWorkerQH::GetCurrentStatus> <Not acknowledged>");
-    return true;
-  }
-  std::uint32_t changed = 0;
-  if (!Charger()->SetStatusData(reply.GetData(), reply.GetSize(), changed)) {
+  // A reply of another size still counts as read: the status takes fresh
+  // records (zero bytes are the records as constructed) and reports every
+  // part that differs from them.
+  static constexpr std::uint8_t kFreshRecords[CDeviceQH::kStatusDataSize] = {};
+  const bool whole = reply.GetSize() == CDeviceQH::kStatusDataSize;
+  if (!whole) {
     Logger::Log1(Logger::WARN_, "<PollingWorkerQH::GetCurrentStatus> <Invalid status data size[%dbytes]>",
                  static_cast<int>(reply.GetSize()));
-    return true;
   }
+  std::uint32_t changed = 0;
+  Charger()->SetStatusData(whole ? reply.GetData() : kFreshRecords, CDeviceQH::kStatusDataSize, changed);
   AddModifiedMask(changed);
   return true;
 }

@@ -134,39 +134,33 @@ TEST_F(PollingWorkerQHTest, ANewVersionIsReportedOnceTheBasicInformationInterval
   EXPECT_EQ(Latest()->GetSystemVersion(), "1.10");
 }
 
-// A reply fault on the polls after the first.
+// A reply fault on the polls after the first, and what the charger's copy
+// holds while it lasts.
 struct ReplyFaultCase {
   const char* name;
   std::function<void(SimCharger&)> apply;
   bool alive;           // the charger still counts as answering
+  const char* version;  // the copy's version text
+  bool fresh;           // the status holds fresh records: no name, empty slots
   const char* logLine;  // a line the fault leaves in the log
 };
 
 class PollingWorkerQHReplyFaultTest : public PollingWorkerQHTest,
                                       public ::testing::WithParamInterface<ReplyFaultCase> {};
 
-TEST_P(PollingWorkerQHReplyFaultTest, AnsweredRepliesKeepTheChargerAliveAndOverwriteNothing) {
+TEST_P(PollingWorkerQHReplyFaultTest, AnsweredRepliesKeepTheChargerAliveAndAreTakenAsTheyCame) {
   const ReplyFaultCase& c = GetParam();
   LogCapture log(2);
   SetBasicInfoInterval(0);  // every poll reads the version too
   StartPolling(true);
   ASSERT_TRUE(WaitForStatusReads(1));
   const std::size_t reports = recorder_.Count(PollerReport::kDeviceInfo);
-  const Bytes status = charger_.GetStatus();
-  const Bytes version = charger_.GetBlock("version");
 
   c.apply(charger_);
   if (c.alive) {
     ASSERT_TRUE(WaitForStatusReads(5));
     EXPECT_EQ(recorder_.Count(PollerReport::kDeadOrAlive), 0u);
     EXPECT_EQ(charger_.CountEvents(SimEvent::kDisconnect), 0u);
-    // Nothing was taken from the faulty replies, so a good reply again
-    // finds nothing changed.
-    charger_.ClearFaults();
-    charger_.SetStatus(status);
-    charger_.SetBlock("version", version);
-    ASSERT_TRUE(WaitForStatusReads(3));
-    EXPECT_EQ(recorder_.Count(PollerReport::kDeviceInfo), reports);
   } else {
     ASSERT_TRUE(recorder_.WaitFor(PollerReport::kDeadOrAlive, 1, kWaitMs));
     EXPECT_FALSE(recorder_.Last(PollerReport::kDeadOrAlive).alive);
@@ -174,10 +168,20 @@ TEST_P(PollingWorkerQHReplyFaultTest, AnsweredRepliesKeepTheChargerAliveAndOverw
   }
   worker_->Stop();
   const auto* charger = static_cast<const CDeviceQH*>(worker_->GetDevice());
-  EXPECT_EQ(charger->GetSystemVersion(), "1.02");
-  EXPECT_EQ(charger->GetCommonStatus().get_QH_NAME(), "QH-HVM1");
-  EXPECT_EQ(charger->GetSlotStatus(1)->GetPercent(), 50);
+  EXPECT_EQ(charger->GetSystemVersion(), c.version);
+  EXPECT_EQ(charger->GetCommonStatus().get_QH_NAME(), c.fresh ? "" : "QH-HVM1");
+  EXPECT_EQ(charger->GetSlotStatus(1)->GetPercent(), c.fresh ? 0 : 50);
+  if (c.fresh) {
+    // Fresh records differ from what the charger sent before in every part.
+    std::uint32_t mask = 0;
+    const auto all = recorder_.Get();
+    for (std::size_t i = 0, seen = 0; i < all.size(); ++i) {
+      if (all[i].kind == PollerReport::kDeviceInfo && seen++ >= reports) mask |= all[i].mask;
+    }
+    EXPECT_EQ(mask & (0x10u | 0x100000u), 0x10u | 0x100000u);
+  }
   EXPECT_TRUE(log.Contains(c.logLine)) << c.logLine;
+  EXPECT_FALSE(log.Contains("Not acknowledged"));
 }
 
 const ReplyFaultCase kReplyFaults[] = {
@@ -187,24 +191,28 @@ const ReplyFaultCase kReplyFaults[] = {
        status.resize(100);
        c.SetStatus(status);
      },
-     true, "<PollingWorkerQH::GetCurrentStatus> <Invalid status data size[100bytes]>"},
+     true, "1.02", true, "<PollingWorkerQH::GetCurrentStatus> <Invalid status data size[100bytes]>"},
     {"StatusWithExtraBytes", [](SimCharger& c) { c.AddFault(Match::TcpRead(16), Fault::OverLong(4), 0, 0); },
-     true, "<PollingWorkerQH::GetCurrentStatus> <Invalid status data size[132bytes]>"},
-    {"StatusRefused", [](SimCharger& c) { c.AddFault(Match::TcpRead(16), Fault::Refuse(), 0, 0); }, true,
+     true, "1.02", true, "<PollingWorkerQH::GetCurrentStatus> <Invalid status data size[132bytes]>"},
+    {"StatusRefusedWithTheWholeStatus",
+     [](SimCharger& c) { c.AddFault(Match::TcpRead(16), Fault::Refuse(), 0, 0); }, true, "1.02", false,
      "<CommandHelper::SendCommand(TCP)> <NAK>"},
     {"StatusCutToFiveBytes", [](SimCharger& c) { c.AddFault(Match::TcpRead(16), Fault::Short(5), 0, 0); },
-     true, "<PollingWorkerQH::GetCurrentStatus> <Not acknowledged>"},
-    {"VersionRefused", [](SimCharger& c) { c.AddFault(Match::TcpRead(2), Fault::Refuse(), 0, 0); }, true,
-     "<CommandHelper::SendCommand(TCP)> <NAK>"},
+     true, "1.02", true, "<PollingWorkerQH::GetCurrentStatus> <Invalid status data size[0bytes]>"},
+    {"VersionRefusedWithAText",
+     [](SimCharger& c) {
+       c.AddFault(Match::TcpRead(2), Fault::Raw(sim::SimFrame::Make(8, 0, 0, 'N', 2, {'E', '1', 0})), 0, 0);
+     },
+     true, "E1", false, "<PollingWorkerQH::GetSystemVersion> <System Version: E1>"},
     {"VersionOfSevenBytes",
      [](SimCharger& c) {
        c.SetBlock("version", Bytes{'9', '.', '9', 0, 0, 0, 0});
      },
-     true, "<PollingWorkerQH::GetSystemVersion> <Invalid version data size[7bytes]>"},
+     true, "9.9", false, "<PollingWorkerQH::GetSystemVersion> <System Version: 9.9>"},
     {"VersionUnanswered", [](SimCharger& c) { c.AddFault(Match::TcpRead(2), Fault::NoAnswer(), 0, 0); }, true,
-     "<CommandHelper::SendCommand(TCP)> <Failed to receive response"},
+     "1.02", false, "<CommandHelper::SendCommand(TCP)> <Failed to receive response"},
     {"StatusUnanswered", [](SimCharger& c) { c.AddFault(Match::TcpRead(16), Fault::NoAnswer(), 0, 0); },
-     false, "<PollingWorker::DoPolling> <ERROR Limit. Disconnected from the device["},
+     false, "1.02", false, "<PollingWorker::DoPolling> <ERROR Limit. Disconnected from the device["},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, PollingWorkerQHReplyFaultTest, ::testing::ValuesIn(kReplyFaults),

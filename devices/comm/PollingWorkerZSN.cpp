@@ -55,18 +55,17 @@ bool PollingWorkerZSN::GetSystemVersion() {
                                       acknowledged, reply, CDeviceZSN::kVersionDataSize, 0)) {
     return false;
   }
-  if (!acknowledged) {
-    // A refusal or a cut reply: the device answered, the stored texts stay.
-    Logger::Log1(Logger::WARN_, "<PollingWorkerZSN::GetSystemVersion> <Not acknowledged>");
-    return true;
+  // Only an acknowledged reply of the whole size carries the texts; a
+  // refusal or another size leaves all three empty (zero bytes read so).
+  static constexpr std::uint8_t kNoVersions[CDeviceZSN::kVersionDataSize] = {};
+  const bool whole = acknowledged && reply.GetSize() == CDeviceZSN::kVersionDataSize;
+  if (acknowledged && !whole) {
+    Logger::Log1(Logger::WARN_, "<PollingWorkerZSN::GetSystemVersion> <Invalid version data size[%dbytes]>",
+                 static_cast<int>(reply.GetSize()));
   }
   CDeviceZSN* remote = RemoteUnit();
   std::uint32_t changed = 0;
-  if (!remote->SetVersionData(reply.GetData(), reply.GetSize(), changed)) {
-    Logger::Log1(Logger::WARN_, "<PollingWorkerZSN::GetSystemVersion> <Invalid version data size[%dbytes]>",
-                 static_cast<int>(reply.GetSize()));
-    return true;
-  }
+  remote->SetVersionData(whole ? reply.GetData() : kNoVersions, CDeviceZSN::kVersionDataSize, changed);
   AddModifiedMask(changed);
   Logger::Log2(
       Logger::INFO_,
@@ -83,16 +82,14 @@ bool PollingWorkerZSN::GetCurrentStatus() {
                                       acknowledged, reply, CDeviceZSN::kStatusDataSize, 0)) {
     return false;
   }
-  if (!acknowledged) {
-    Logger::Log1(Logger::WARN_, "<PollingWorkerZSN::GetCurrentStatus> <Not acknowledged>");
-    return true;
-  }
+  // A refusal fails the poll (the exchange logged it), as does a reply of
+  // another size; three such polls in a row close the connection.
+  if (!acknowledged) return false;
   std::uint32_t changed = 0;
   if (!RemoteUnit()->SetStatusData(reply.GetData(), reply.GetSize(), changed)) {
-    // The unit answered, so it is alive; its name block stays as it was.
     Logger::Log1(Logger::WARN_, "<PollingWorkerZSN::GetCurrentStatus> <Invalid status data size[%dbytes]>",
                  static_cast<int>(reply.GetSize()));
-    return true;
+    return false;
   }
   AddModifiedMask(changed);
   return true;

@@ -111,64 +111,62 @@ TEST_F(PollingWorkerZSNTest, ANewNameOrVersionIsReportedWithItsOwnBit) {
   EXPECT_EQ(Latest()->GetMainCPUVersion(), "2.11");
 }
 
+// A reply fault on the polls after the first.  A bad version reply still
+// counts as read and leaves three empty texts; a bad status reply fails the
+// poll, and three of them in a row close the connection.
 struct ReplyFaultCase {
   const char* name;
   std::function<void(SimRemoteUnit&)> apply;
   bool alive;
+  bool versionsEmpty;
   const char* logLine;
 };
 
 class PollingWorkerZSNReplyFaultTest : public PollingWorkerZSNTest,
                                        public ::testing::WithParamInterface<ReplyFaultCase> {};
 
-TEST_P(PollingWorkerZSNReplyFaultTest, AnsweredRepliesKeepTheUnitAliveAndOverwriteNothing) {
+TEST_P(PollingWorkerZSNReplyFaultTest, BadVersionsReadAsEmptyAndBadStatusRepliesFailThePoll) {
   const ReplyFaultCase& c = GetParam();
   LogCapture log(2);
   SetBasicInfoInterval(0);  // every poll reads the versions too
   StartPolling(true);
   ASSERT_TRUE(WaitForStatusReads(1));
-  const std::size_t reports = recorder_.Count(PollerReport::kDeviceInfo);
-  const Bytes status = remote_.GetBlock("status");
-  const Bytes version = remote_.GetBlock("version");
 
   c.apply(remote_);
   if (c.alive) {
     ASSERT_TRUE(WaitForStatusReads(5));
     EXPECT_EQ(recorder_.Count(PollerReport::kDeadOrAlive), 0u);
     EXPECT_EQ(remote_.CountEvents(SimEvent::kDisconnect), 0u);
-    remote_.ClearFaults();
-    remote_.SetStatus(status);
-    remote_.SetVersionBlock(version);
-    ASSERT_TRUE(WaitForStatusReads(3));
-    EXPECT_EQ(recorder_.Count(PollerReport::kDeviceInfo), reports);
   } else {
     ASSERT_TRUE(recorder_.WaitFor(PollerReport::kDeadOrAlive, 1, kWaitMs));
     EXPECT_FALSE(recorder_.Last(PollerReport::kDeadOrAlive).alive);
     EXPECT_FALSE(worker_->IsConnectionOpen());
+    EXPECT_TRUE(log.Contains("<PollingWorkerZSN::OnPolling> <IP[" + remote_.GetAddress() + "]>"));
   }
   worker_->Stop();
   const auto* remote = static_cast<const CDeviceZSN*>(worker_->GetDevice());
-  EXPECT_EQ(remote->GetSystemVersion(), "1.00");
-  EXPECT_EQ(remote->GetMainCPUVersion(), "2.10");
-  EXPECT_EQ(remote->GetRmCPUVersion(), "3.20");
+  EXPECT_EQ(remote->GetSystemVersion(), c.versionsEmpty ? "" : "1.00");
+  EXPECT_EQ(remote->GetMainCPUVersion(), c.versionsEmpty ? "" : "2.10");
+  EXPECT_EQ(remote->GetRmCPUVersion(), c.versionsEmpty ? "" : "3.20");
   EXPECT_EQ(remote->GetCommonStatus().get_ZSN_NAME(), "ZSN-10");
   EXPECT_TRUE(log.Contains(c.logLine)) << c.logLine;
+  EXPECT_FALSE(log.Contains("Not acknowledged"));
 }
 
 const ReplyFaultCase kReplyFaults[] = {
-    {"VersionOf19Bytes", [](SimRemoteUnit& r) { r.SetVersionBlock(Bytes(19, '7')); }, true,
+    {"VersionOf19Bytes", [](SimRemoteUnit& r) { r.SetVersionBlock(Bytes(19, '7')); }, true, true,
      "<PollingWorkerZSN::GetSystemVersion> <Invalid version data size[19bytes]>"},
     {"VersionRefused", [](SimRemoteUnit& r) { r.AddFault(Match::TcpRead(2), Fault::Refuse(), 0, 0); }, true,
-     "<PollingWorkerZSN::GetSystemVersion> <Not acknowledged>"},
-    {"StatusOf15Bytes", [](SimRemoteUnit& r) { r.SetStatus(Bytes(15, 'x')); }, true,
+     true, "<CommandHelper::SendCommand(TCP)> <NAK>"},
+    {"StatusOf15Bytes", [](SimRemoteUnit& r) { r.SetStatus(Bytes(15, 'x')); }, false, false,
      "<PollingWorkerZSN::GetCurrentStatus> <Invalid status data size[15bytes]>"},
     {"StatusWithExtraBytes",
-     [](SimRemoteUnit& r) { r.AddFault(Match::TcpRead(16), Fault::OverLong(1), 0, 0); }, true,
+     [](SimRemoteUnit& r) { r.AddFault(Match::TcpRead(16), Fault::OverLong(1), 0, 0); }, false, false,
      "<PollingWorkerZSN::GetCurrentStatus> <Invalid status data size[17bytes]>"},
-    {"StatusRefused", [](SimRemoteUnit& r) { r.AddFault(Match::TcpRead(16), Fault::Refuse(), 0, 0); }, true,
-     "<PollingWorkerZSN::GetCurrentStatus> <Not acknowledged>"},
+    {"StatusRefused", [](SimRemoteUnit& r) { r.AddFault(Match::TcpRead(16), Fault::Refuse(), 0, 0); }, false,
+     false, "<CommandHelper::SendCommand(TCP)> <NAK>"},
     {"StatusUnanswered", [](SimRemoteUnit& r) { r.AddFault(Match::TcpRead(16), Fault::NoAnswer(), 0, 0); },
-     false, "<PollingWorkerZSN::OnPolling> <IP["},
+     false, false, "<PollingWorker::DoPolling> <ERROR Limit. Disconnected from the device["},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, PollingWorkerZSNReplyFaultTest, ::testing::ValuesIn(kReplyFaults),

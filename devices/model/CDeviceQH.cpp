@@ -49,8 +49,9 @@ bool CDeviceQH::SetStatusData(const void* data, std::uint32_t size, std::uint32_
 
 bool CDeviceQH::SetVersionData(const void* data, std::uint32_t size, std::uint32_t& changed) {
   changed = 0;
-  if (data == nullptr || size != kVersionDataSize) return false;
-  const std::string text = ReplyText(static_cast<const std::uint8_t*>(data), size);
+  if (data == nullptr && size != 0) return false;
+  const std::string text =
+      size == 0 ? std::string() : ReplyText(static_cast<const std::uint8_t*>(data), size);
   if (text != GetSystemVersion()) {
     SetSystemVersion(text.c_str());
     changed = MIM_BasicInfo;

@@ -48,12 +48,12 @@ class TESSALY_API CDeviceQH : public CTyxDevice {
 
   // Takes a status reply of exactly kStatusDataSize bytes (format version 1):
   // changed gets MIM_CommonStatus and MIM_QHSlot for the parts that differed.
-  // Any other size is refused: false, nothing stored, changed 0, so a short
-  // reply never blanks what the charger last reported.
+  // Any other size is refused: false, nothing stored, changed 0.
   bool SetStatusData(const void* data, std::uint32_t size, std::uint32_t& changed);
-  // Takes an acknowledged version reply of exactly kVersionDataSize bytes as
-  // the system version (up to the first NUL, trailing blanks dropped); changed
-  // is MIM_BasicInfo when the text differed. Any other size is refused.
+  // Takes a version reply of any size (the charger sends kVersionDataSize
+  // bytes) as the system version: up to the first NUL, trailing blanks
+  // dropped; changed is MIM_BasicInfo when the text differed. False only for
+  // null data with a size.
   bool SetVersionData(const void* data, std::uint32_t size, std::uint32_t& changed);
 
  protected:

@@ -141,12 +141,18 @@ TEST(CDeviceQH, VersionReplyTakesTextUpToNulWithoutTrailingBlanks) {
   ASSERT_TRUE(charger.SetVersionData("V1 2.00 ", 8, changed));
   EXPECT_EQ(charger.GetSystemVersion(), "V1 2.00");
   EXPECT_EQ(changed, MIM_BasicInfo);
-  for (std::uint32_t size : {0u, 7u, 9u}) {
-    changed = 0xFFFFFFFFu;
-    EXPECT_FALSE(charger.SetVersionData("\0\0\0\0\0\0\0\0\0", size, changed)) << size;
-    EXPECT_EQ(changed, 0u);
-  }
-  EXPECT_EQ(charger.GetSystemVersion(), "V1 2.00");
+  // Any size: a shorter or longer text, a refusal's one byte, nothing at all.
+  ASSERT_TRUE(charger.SetVersionData("9.9", 3, changed));
+  EXPECT_EQ(charger.GetSystemVersion(), "9.9");
+  ASSERT_TRUE(charger.SetVersionData("10.0.1-beta", 11, changed));
+  EXPECT_EQ(charger.GetSystemVersion(), "10.0.1-beta");
+  ASSERT_TRUE(charger.SetVersionData("\0", 1, changed));
+  EXPECT_EQ(charger.GetSystemVersion(), "");
+  EXPECT_EQ(changed, MIM_BasicInfo);
+  ASSERT_TRUE(charger.SetVersionData(nullptr, 0, changed));
+  EXPECT_EQ(changed, 0u);
+  EXPECT_FALSE(charger.SetVersionData(nullptr, 8, changed));
+  EXPECT_EQ(changed, 0u);
 }
 
 class CDeviceQHMerge : public ::testing::Test {
