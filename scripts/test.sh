@@ -13,6 +13,27 @@ san_jobs=$(( mem_gb / 2 < jobs ? mem_gb / 2 : jobs ))
 
 # One line per failing test and CTest's summary; passing tests stay quiet.
 quiet() { grep -v -E '^ +Start +[0-9]+: |Test +#[0-9]+: .* Passed ' || true; }
+# The network-namespace test re-runs its own binary inside the namespaces it
+# makes, in the roles of the suite DeviceFinderNetnsRole; disabled on their
+# own, they stay out of CTest's listing instead of showing as not run.
+roles='^DeviceFinderNetnsRole\.'
+
+# Each phase says when it starts and how long it took, also when it fails.
+started=$SECONDS
+phase_name=
+phase_start=$SECONDS
+took() { local s=$(( SECONDS - $1 )); printf '%dm %02ds' $(( s / 60 )) $(( s % 60 )); }
+end_phase() {
+  [ -n "$phase_name" ] && echo "   $phase_name: $(took "$phase_start")"
+  phase_name=
+}
+phase() {
+  end_phase
+  phase_name=$1
+  phase_start=$SECONDS
+  echo "== $1"
+}
+trap end_phase EXIT
 
 build() {  # jobs, dir, extra cmake arguments...
   local j=$1 dir=$2; shift 2
@@ -20,22 +41,23 @@ build() {  # jobs, dir, extra cmake arguments...
   cmake --build "$dir" -j "$j"
 }
 
-echo "== normal build"
+phase "normal build"
 build "$jobs" build/release
-(cd build/release && ctest -j "$jobs" --output-on-failure --timeout 300 -LE manual | quiet)
+(cd build/release && ctest -j "$jobs" --output-on-failure --timeout 300 -LE manual -E "$roles" | quiet)
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+phase "AddressSanitizer + UndefinedBehaviorSanitizer"
 build "$san_jobs" build/asan -DTESSALY_SANITIZE=address -DTESSALY_BUILD_BENCHMARKS=OFF
 (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-   ctest -j "$jobs" --output-on-failure --timeout 600 -LE 'manual|slow' | quiet)
+   ctest -j "$jobs" --output-on-failure --timeout 600 -LE 'manual|slow' -E "$roles" | quiet)
 
-echo "== ThreadSanitizer (tests labelled threads)"
+phase "ThreadSanitizer (tests labelled threads)"
 build "$san_jobs" build/tsan -DTESSALY_SANITIZE=thread -DTESSALY_BUILD_BENCHMARKS=OFF
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   setarch "$(uname -m)" -R ctest -j "$jobs" --output-on-failure --timeout 600 -L threads -LE 'manual|slow' | quiet)
+   setarch "$(uname -m)" -R ctest -j "$jobs" --output-on-failure --timeout 600 -L threads -LE 'manual|slow' \
+   -E "$roles" | quiet)
 
 if ls testing/fuzz/*Fuzz.cpp >/dev/null 2>&1; then
-  echo "== fuzz targets (bounded)"
+  phase "fuzz targets (bounded)"
   build "$san_jobs" build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_BUILD_FUZZERS=ON \
         -DTESSALY_BUILD_TESTS=OFF -DTESSALY_BUILD_BENCHMARKS=OFF -DTESSALY_SANITIZE=address
   for src in testing/fuzz/*Fuzz.cpp; do
@@ -43,10 +65,17 @@ if ls testing/fuzz/*Fuzz.cpp >/dev/null 2>&1; then
     corpus=$(mktemp -d)
     seeds="testing/fuzz/seeds/$name"
     [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-    echo "-- $name"
     ./build/fuzz/"$name" -runs="${FUZZ_RUNS:-20000}" -max_len=65536 -timeout=10 "$corpus" >/dev/null 2>"build/fuzz/$name.log" \
-      || { tail -n 40 "build/fuzz/$name.log"; exit 1; }
+      || { echo "-- $name failed:"; tail -n 40 "build/fuzz/$name.log"; exit 1; }
+    # libFuzzer's last line: "Done N runs in S second(s)".
+    done_line=$(grep -E '^Done [0-9]+ runs in [0-9]+ second' "build/fuzz/$name.log" | tail -n 1 || true)
+    if [ -n "$done_line" ]; then
+      echo "-- $name: $(awk '{print $2}' <<<"$done_line") inputs in $(awk '{print $5}' <<<"$done_line") s"
+    else
+      echo "-- $name: done"
+    fi
     rm -rf "$corpus"
   done
 fi
-echo "All test stages passed."
+end_phase
+echo "All test stages passed in $(took "$started")."
