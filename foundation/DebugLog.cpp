@@ -211,10 +211,10 @@ bool DebugLog::QueueIn(Shard& shard, const Text& text) {
   }
   // The key is read between loading the state and replacing it, so that a
   // buffer's records are in key order: a reservation that follows another
-  // read its key after that one's.
+  // acquired that one's state, and read its key after that one's.
   thread_local std::int64_t lastKey = 0;
   std::int64_t key;
-  std::uint64_t state = buffer->state.load(std::memory_order_relaxed);
+  std::uint64_t state = buffer->state.load(std::memory_order_acquire);
   do {
     if (record > kShardBytes - (state & kByteMask)) {
       buffer->callers.fetch_sub(1, std::memory_order_release);
@@ -223,7 +223,7 @@ bool DebugLog::QueueIn(Shard& shard, const Text& text) {
     // Strictly rising for one thread, whose records may lie in several shards.
     key = std::max(OrderKey(), lastKey + 1);
   } while (!buffer->state.compare_exchange_weak(state, state + (std::uint64_t{1} << kTextShift) + record,
-                                                std::memory_order_relaxed, std::memory_order_relaxed));
+                                                std::memory_order_acq_rel, std::memory_order_acquire));
   lastKey = key;
   const std::size_t at = static_cast<std::size_t>(state & kByteMask);
   char* to = buffer->bytes.get() + at;

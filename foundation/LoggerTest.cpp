@@ -308,7 +308,7 @@ class LoggerBlockedWriter : public ::testing::Test {
   std::string pipe_ = dir_.File("stuck.log");
 };
 
-TEST_F(LoggerBlockedWriter, BoundsTheQueueAndCountsEveryDroppedLineInOneLine) {
+TEST_F(LoggerBlockedWriter, BoundsTheQueueAndReportsEveryDroppedLine) {
   Logger::DebugLog* log = Logger::GetDebugLog();
   ASSERT_NE(log, nullptr);
   // More than both buffers and the pipe hold, from several threads at once.
