@@ -224,6 +224,18 @@ bool PollingWorkerZQ::OnPollingReceiverInfo() {
   // A refusal carries no slot table, and a table too short for one slot is
   // no news: the slots stay as they are.
   if (!acknowledged || reply.GetSize() < kMinReceiverInfoSize) return true;
+  // The hub sends the 16 bytes of its three slots.  A longer table, or one
+  // whose count promises more slots than its bytes hold, is refused whole:
+  // one reply must not make the engine start workers by the hundred.
+  const std::uint32_t size = reply.GetSize();
+  const std::uint32_t count = reply.GetData()[0];
+  if (size > kReceiverInfoReplySize || 1 + count * kReceiverInfoEntrySize > size) {
+    Logger::Log1(Logger::WARN_,
+                 "<PollingWorkerZQ::OnPollingReceiverInfo> <Invalid receiver information[%ubytes] RECEIVER "
+                 "NUM[%u]>",
+                 size, count);
+    return true;
+  }
 
   CDeviceZQ* hub = Hub();
   if (!hub->IsEqualSlotInfo(reply)) {

@@ -47,6 +47,8 @@ class PollingWorkerZQ : public PollingWorker {
   static constexpr std::uint16_t kStatusReplySize = 64;
   // A slot table shorter than this is taken as no news.
   static constexpr std::uint32_t kMinReceiverInfoSize = 6;
+  // One slot of the table: state and IPv4 address, behind the count byte.
+  static constexpr std::uint32_t kReceiverInfoEntrySize = 5;
 
   static constexpr std::uint8_t kCmdAntAtt = 17;
   static constexpr std::uint8_t kCmdAntDcOutput = 18;

@@ -518,6 +518,53 @@ TEST_F(PollingWorkerZQTest, RefusedOrShortSlotTablesChangeNothingButTheRequestIs
   EXPECT_EQ(hub->GetMountedReceiver(0)->GetIPAddress(), receivers_[0]->GetAddress());
 }
 
+// A slot table: the count byte, then `entries` enabled slots of receivers at
+// 127.0.0.10 and up, then `extraBytes` zero bytes.
+Bytes SlotTable(std::uint8_t count, std::size_t entries, std::size_t extraBytes = 0) {
+  Bytes table{count};
+  for (std::size_t i = 0; i < entries; ++i) {
+    const Bytes entry{0x01, 127, 0, 0, static_cast<std::uint8_t>(10 + i)};
+    table.insert(table.end(), entry.begin(), entry.end());
+  }
+  table.insert(table.end(), extraBytes, 0x00);
+  return table;
+}
+
+TEST_F(PollingWorkerZQTest, ATableBeyondThreeSlotsOrPromisingMoreThanItHoldsChangesNothing) {
+  hub_.SetSlots({In(0)});
+  worker_->SetAlwaysPolling(true);
+  ASSERT_TRUE(worker_->Start(&recorder_));
+  ASSERT_TRUE(Eventually([&] { return ChildrenPolling({0}); }));
+  const auto child = ChildAt(0);
+  const struct {
+    Bytes table;
+    const char* line;
+  } cases[] = {
+      {SlotTable(200, 200), "[1001bytes] RECEIVER NUM[200]>"},  // would start 200 workers
+      {SlotTable(4, 4), "[21bytes] RECEIVER NUM[4]>"},
+      {SlotTable(3, 3, 1), "[17bytes] RECEIVER NUM[3]>"},
+      {SlotTable(5, 3), "[16bytes] RECEIVER NUM[5]>"},
+      {SlotTable(2, 1), "[6bytes] RECEIVER NUM[2]>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    LogCapture log(1);
+    hub_.SetSlotTable(c.table);
+    const std::size_t before = HubReports();
+    worker_->SetReceiverInfoRequested();
+    ASSERT_TRUE(Eventually([&] { return HubReports() > before; }));
+    EXPECT_EQ(LastHubReport().mask & 0x10000u, 0x10000u);
+    EXPECT_TRUE(log.Contains(
+        std::string("<PollingWorkerZQ::OnPollingReceiverInfo> <Invalid receiver information") + c.line));
+    EXPECT_EQ(worker_->GetChildWorkerCount(), 1u);
+    EXPECT_EQ(ChildAt(0), child);
+  }
+  worker_->Stop();
+  auto* hub = static_cast<CDeviceZQ*>(worker_->GetDevice());
+  ASSERT_EQ(hub->GetSlotCount(), 3);
+  EXPECT_EQ(hub->GetMountedReceiver(0)->GetIPAddress(), receivers_[0]->GetAddress());
+}
+
 TEST_F(PollingWorkerZQTest, StopEndsTheHubThenItsChildrenAndStartBringsThemBack) {
   hub_.SetSlots({In(0), In(1)});
   ASSERT_TRUE(worker_->Start(&recorder_));
