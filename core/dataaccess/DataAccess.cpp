@@ -5,11 +5,14 @@
 #include "core/dataaccess/DaCallback.h"
 #include "core/dataaccess/DaCommandDetectDevice.h"
 #include "core/dataaccess/DaCommandDevice.h"
+#include "core/dataaccess/DaCommandDeviceDataSet.h"
 #include "core/dataaccess/DaCommandDirectory.h"
+#include "core/dataaccess/DaCommandGNXDataSet.h"
 #include "core/dataaccess/DaCommandRegisterDevice.h"
 #include "core/dataaccess/DaCommandUpdateAttribute.h"
 #include "core/dataaccess/DaCommandUpdateDevice.h"
 #include "core/dataaccess/DaCommandZQ.h"
+#include "core/dataaccess/DaCommandZQDataSet.h"
 #include "core/engine/TessalyEngineLibrary.h"
 #include "devices/model/CTyxDevice.h"
 #include "foundation/Logger.h"
@@ -293,9 +296,24 @@ void DataAccess::ExecDirectoryCommand(const DaCommandPtr& command) {
     case WM_KQVX_MONITOR_DEVICE:
       Run<DaCommandDevice>(command, [this](DaCommandDevice& c) { Command_MonitorDevice(c); });
       break;
+    case WM_KQVX_STORE_TO_GNF3FORMAT:
+      Run<DaCommandDirectory>(command, [this](DaCommandDirectory& c) { Command_StoreToGNF3Format(c); });
+      break;
+    case WM_KQVX_RESTORE_FROM_GNF3FORMAT:
+      Run<DaCommandDirectory>(command, [this](DaCommandDirectory& c) { Command_RestoreFromGNF3Format(c); });
+      break;
+    case WM_KQVX_UPDATE_GNX_DATASET:
+      Run<DaCommandGNXDataSet>(command, [this](DaCommandGNXDataSet& c) { Command_UpdateGNXDataSet(c); });
+      break;
+    case WM_KQVX_UPDATE_ZQ_DATASET:
+      Run<DaCommandZQDataSet>(command, [this](DaCommandZQDataSet& c) { Command_UpdateZQDataSet(c); });
+      break;
+    case WM_KQVX_UPDATE_QH_DATASET:
+      Run<DaCommandDeviceDataSet>(command, [this](DaCommandDeviceDataSet& c) { Command_UpdateQHDataSet(c); });
+      break;
     default:
-      // Workspaces, recording saves and offline data sets have handlers of
-      // their own; until a command class of theirs arrives here it fails.
+      // Recording saves have handlers of their own; until a command class of
+      // theirs arrives here it fails.
       command->Complete(false);
       break;
   }

@@ -22,15 +22,24 @@
 #include "core/recorder/GNXStatusRecorder.h"
 #include "devices/comm/CDeviceFinderParam.h"
 #include "devices/comm/DeviceFinder.h"
+#include "devices/model/GNXTypes.h"
 #include "devices/model/TyxTypes.h"
+#include "devices/model/tagGNXAlertFunctionSetting.h"
 #include "foundation/DateTime.h"
 #include "foundation/TyxThread.h"
 #include "foundation/platform/Event.h"
 
+class CGNF3File;
+
 namespace ctyx {
 
+class CDeviceGNX;
+class CDeviceZQ;
 class CTyxDevice;
 class DaCallback;
+class DaCommandDeviceDataSet;
+class DaCommandGNXDataSet;
+class DaCommandZQDataSet;
 class DaCommandDevice;
 class DaCommandDirectory;
 class DaCommandRegisterDevice;
@@ -90,6 +99,71 @@ class DataAccess : public tyxglib::TyxThread {
   // The number of registered top-level devices; 0 when not executed.
   std::uint32_t GetDeviceCount();
   bool OnLine();
+
+  // Workspaces.  Store: the registered devices, and only those.  Restore:
+  // both directories replaced by the workspace's devices, as detected
+  // devices; a workspace that CheckGNF3Format refuses changes nothing.
+  bool StoreTo(CGNF3File* workspace);
+  bool RestoreFrom(CGNF3File* workspace);
+  // Whether every count, hub slot count and slot byte of the workspace fits
+  // its record lists; a misfit is logged, once.  Reads the caller's object.
+  static bool CheckGNF3Format(const CGNF3File& workspace);
+
+  // Offline settings: each has the DataAccess thread change the stored
+  // registered device (hub-mounted receivers included) and waits for it; no
+  // notification follows.  False when the device is not there or not of the kind, or the
+  // setting is not valid for it.
+  bool gnx_DESTINATION(std::uint32_t handle, Destination destination);
+  bool gnx_BAND_SELECT(std::uint32_t handle, Channel ch, BandCode band);
+  bool gnx_ANT_ATT(std::uint32_t handle, AntAtt a, AntAtt b);
+  bool gnx_ANT_DC_OUTPUT(std::uint32_t handle, AntDcOut value);
+  bool gnx_WORD_SYNC_SOURCE(std::uint32_t handle, WordSyncSource source);
+  bool gnx_RECEIVER_NAME(std::uint32_t handle, const char* name);
+  bool gnx_DELAY_ADJUST(std::uint32_t handle, bool on);
+  bool gnx_ALERT_FUNCTION_SETTING(std::uint32_t handle, const tagGNXAlertFunctionSetting& setting);
+  bool gnx_BAND_BLOCK_SELECT(std::uint32_t handle, BandBlockCode code);
+  bool gnx_QL_SENSITIVITY(std::uint32_t handle, QL_Sensitivity value);
+  bool gnx_GP_CH(std::uint32_t handle, Channel ch, BandCode band, std::uint8_t group,
+                 std::uint16_t channelNo);
+  bool gnx_ENCRYPTION(std::uint32_t handle, Channel ch, EncryptionMode mode);
+  bool gnx_PASSWORD(std::uint32_t handle, Channel ch, const char* password);
+  bool gnx_ANALOG_OUTPUT_LEVEL(std::uint32_t handle, Channel ch, AnalogOutputLevel level);
+  bool gnx_UNBAL_OUT_ATT(std::uint32_t handle, Channel ch, UnbalOutAtt att);
+  bool gnx_GROUND_LIFT(std::uint32_t handle, Channel ch, GroundLift lift);
+  bool gnx_CODEC_MODE(std::uint32_t handle, Channel ch, CodecMode mode);
+  bool gnx_AF_OUTPUT(std::uint32_t handle, Channel ch, std::uint8_t value);
+  bool gnx_RF_REMOTE(std::uint32_t handle, Channel ch, RmSetting setting);
+  bool gnx_TX_POWER_SAVE(std::uint32_t handle, Channel ch, PowerSave value);
+  bool gnx_TX_RF_POWER(std::uint32_t handle, Channel ch, RfPower power, std::uint16_t milliwatts);
+  bool gnx_TX_INPUT_LEVEL(std::uint32_t handle, Channel ch, InputLevelStatus level, bool audioPeak, char att);
+  bool gnx_TX_LCF(std::uint32_t handle, Channel ch, std::uint16_t frequency);
+  bool gnx_TX_48V(std::uint32_t handle, Channel ch, PhantomStatus status);
+  bool gnx_TX_ATT(std::uint32_t handle, Channel ch, char att);
+  bool gnx_TX_NAME(std::uint32_t handle, Channel ch, const char* name);
+  bool gnx_TX_MIC_LINE_SEL(std::uint32_t handle, Channel ch, InputLevelStatus level);
+  bool gnx_TX_INTERNAL_SG(std::uint32_t handle, Channel ch, bool on);
+  bool gnx_TX_POWER_SW_LOCK(std::uint32_t handle, Channel ch, bool on);
+  bool gnx_DANTE_ID(std::uint32_t handle, const char* id);
+  bool gnx_ANT_ATT_V2(std::uint32_t handle, std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d);
+  bool gnx_DIVERSITY_SETTING(std::uint32_t handle, DiversitySetting value);
+  bool gnx_MONITORING_MODE(std::uint32_t handle, MonitoringMode mode);
+  bool gnx_SUBOUT_SELECT(std::uint32_t handle, SuboutSelect value);
+  bool gnx_OUTPUT_SWAP(std::uint32_t handle, OutputSwap value);
+  bool gnx_RX_SETTING_LOCK(std::uint32_t handle, SettingLock lock);
+  bool gnx_MAIN_OUT_LEVEL(std::uint32_t handle, Channel ch, std::uint8_t level);
+  bool gnx_TX_BATTERY_DISPLAY(std::uint32_t handle, Channel ch, BatteryDisplayMode mode);
+  bool gnx_TX_LOCK(std::uint32_t handle, Channel ch, TxLock lock);
+  bool gnx_TX_TYPE(std::uint32_t handle, Channel ch, TransmitterType type);
+  bool zq_ANT_DC_OUTPUT(std::uint32_t handle, AntDcOut value);
+  bool zq_ANALOG_OUTPUT_LEVEL(std::uint32_t handle, AnalogOutputLevel level);
+  bool zq_AES_EBU_LVL_MIC(std::uint32_t handle, ModeAESEBU mode);
+  bool zq_WORD_SYNC_SOURCE(std::uint32_t handle, WordSyncSource source);
+  bool zq_HP_MONITOR_MODE(std::uint32_t handle, HpMonitorMode mode);
+  bool zq_ZQ_NAME(std::uint32_t handle, const char* name);
+  bool zq_ALERT_FUNCTION_SETTING(std::uint32_t handle, const tagGNXAlertFunctionSetting& setting);
+  bool zq_SELECT_MONITOR(std::uint32_t handle, std::uint8_t setting);
+  bool zq_QL_SENSITIVITY(std::uint32_t handle, QL_Sensitivity value);
+  bool qh_CHARGE_MODE(std::uint32_t handle, QHChargeMode mode);
   void SetOnline(bool online) { online_.store(online); }
   bool IsOnline() const { return online_.load(); }
 
@@ -153,6 +227,18 @@ class DataAccess : public tyxglib::TyxThread {
   void Command_ZQ_RemoveReceiver(DaCommandZQ& command);
   void Command_UpdateDevice(DaCommandUpdateDevice& command);
   void Command_ChangeDeviceDeadOrAlive(DaCommandUpdateAttribute& command);
+  void Command_StoreToGNF3Format(DaCommandDirectory& command);
+  void Command_RestoreFromGNF3Format(DaCommandDirectory& command);
+  // Adds a restored device to the detected directory and announces it; on
+  // false the caller keeps (and deletes) the device.
+  bool DoRegisterDetectedDevice(std::unique_ptr<CTyxDevice>& device);
+  void Command_UpdateGNXDataSet(DaCommandGNXDataSet& command);
+  bool DoUpdateGNXDataSet(CDeviceGNX& receiver, const DaCommandGNXDataSet& command);
+  void Command_UpdateZQDataSet(DaCommandZQDataSet& command);
+  bool DoUpdateZQDataSet(CDeviceZQ& hub, const DaCommandZQDataSet& command);
+  void Command_UpdateQHDataSet(DaCommandDeviceDataSet& command);
+  // An offline setting sent and waited for: its result, false when not executed.
+  bool SendDataSet(const std::shared_ptr<DaCommandDeviceDataSet>& command);
 
   // By handle: the monitored directory first, then the detected one.
   CTyxDevice* FindDevice(std::uint32_t handle) const;

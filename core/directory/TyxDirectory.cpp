@@ -5,9 +5,13 @@
 #include <utility>
 
 #include "devices/model/CDeviceGNX.h"
+#include "devices/model/CDeviceQH.h"
 #include "devices/model/CDeviceZQ.h"
+#include "devices/model/CDeviceZSN.h"
 #include "devices/model/ModifiedDeviceInfo.h"
 #include "devices/model/ModifiedInfoMask.h"
+#include "files/CGNF3File.h"
+#include "foundation/Logger.h"
 #include "foundation/StringHelper.h"
 
 namespace ctyx {
@@ -133,6 +137,31 @@ bool TyxDirectory::MoveToMonitored(TyxDirectory& detected, TyxDirectory& monitor
   kind = device->GetType();
   device->Monitoring(true);
   monitored.Append(std::move(device));
+  return true;
+}
+
+bool TyxDirectory::ExportAsGNF3Format(CGNF3File* workspace) const {
+  if (workspace == nullptr) return false;
+  for (const auto& device : devices_) {
+    switch (device->GetType()) {
+      case DT_GNX:
+        workspace->AddGNX(static_cast<const CDeviceGNX&>(*device), false);
+        break;
+      case DT_ZSN:
+        workspace->AddZSN(static_cast<const CDeviceZSN&>(*device));
+        break;
+      case DT_ZQ:
+        workspace->AddZQ(static_cast<const CDeviceZQ&>(*device));
+        break;
+      case DT_QH:
+        workspace->AddQH(static_cast<const CDeviceQH&>(*device));
+        break;
+      default:
+        Logger::Log1(Logger::WARN_, "<TyxDirectory::ExportAsGNF3Format> <Unknown DeviceType[%d]>",
+                     static_cast<int>(device->GetType()));
+        break;
+    }
+  }
   return true;
 }
 

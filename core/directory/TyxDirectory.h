@@ -16,6 +16,8 @@
 #include "devices/model/CTyxDevice.h"
 #include "devices/model/TyxTypes.h"
 
+class CGNF3File;
+
 namespace ctyx {
 
 class ModifiedDeviceInfo;
@@ -75,6 +77,11 @@ class TyxDirectory {
   // its monitoring bit; its kind is reported through `kind`.
   static bool MoveToMonitored(TyxDirectory& detected, TyxDirectory& monitored, std::uint32_t handle,
                               DeviceType& kind);
+
+  // Appends a record per device, in list order, to the workspace (a hub's
+  // with its mounted receivers); a record that its builder refuses is left
+  // out.  False only for a null workspace.
+  bool ExportAsGNF3Format(CGNF3File* workspace) const;
 
   std::uint32_t GetFlags() const { return flags_; }
   std::size_t GetCount() const { return devices_.size(); }

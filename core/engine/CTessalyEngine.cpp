@@ -29,14 +29,20 @@ Poller* PollerOf(CTessalyEngineBody* body) {
 
 // A setting that goes to the device while online and to its stored data
 // while offline.
-template <class F>
-bool RouteSetting(CTessalyEngineBody* body, F&& online) {
+template <class F, class G>
+bool RouteSetting(CTessalyEngineBody* body, F&& online, G&& offline) {
   DeviceCommandRouter* router = body != nullptr ? body->GetRouter() : nullptr;
-  if (router == nullptr || router->GetPoller() == nullptr) return false;
+  if (router == nullptr || router->GetPoller() == nullptr || router->GetDataAccess() == nullptr) return false;
   if (router->IsOnline()) return online(*router->GetPoller());
-  // Offline settings change the stored device through DataAccess's data-set
-  // commands, which it does not execute yet.
-  return false;
+  return offline(*router->GetDataAccess());
+}
+
+// A setting of the stored data only: false while online.
+template <class G>
+bool OfflineOnly(CTessalyEngineBody* body, G&& offline) {
+  DeviceCommandRouter* router = body != nullptr ? body->GetRouter() : nullptr;
+  if (router == nullptr || router->GetDataAccess() == nullptr || router->IsOnline()) return false;
+  return offline(*router->GetDataAccess());
 }
 
 // A query or direct command on the device's worker, whatever the online state.
@@ -190,6 +196,32 @@ bool CTessalyEngine::zq_RemoveReceiver(std::uint32_t hubHandle) {
   return dataAccess->zq_RemoveReceiver(hubHandle);
 }
 
+// --- Workspaces and configuration ---------------------------------------------------
+
+bool CTessalyEngine::StoreTo(CGNF3File* workspace) {
+  ctyx::DataAccess* dataAccess = DataAccessOf(body_.load());
+  return dataAccess != nullptr && dataAccess->StoreTo(workspace);
+}
+
+bool CTessalyEngine::RestoreFrom(CGNF3File* workspace) {
+  CTessalyEngineBody* body = body_.load();
+  return DataAccessOf(body) != nullptr && body->RestoreFrom(workspace);
+}
+
+#define TESSALY_CONFIG_LOOKUP(type)                                                                    \
+  bool CTessalyEngine::FindDeviceConfigValue(const char* fileName, const char* key, type& out) const { \
+    const ctyx::DataAccess* dataAccess = DataAccessOf(body_.load());                                   \
+    return dataAccess != nullptr &&                                                                    \
+           dataAccess->GetConfigManager().FindConfigValue(Text(fileName), Text(key), out);             \
+  }
+
+TESSALY_CONFIG_LOOKUP(int)
+TESSALY_CONFIG_LOOKUP(std::string)
+TESSALY_CONFIG_LOOKUP(std::vector<int>)
+TESSALY_CONFIG_LOOKUP(std::vector<std::string>)
+
+#undef TESSALY_CONFIG_LOOKUP
+
 bool CTessalyEngine::zq_UpdateReceiverInfo(std::uint32_t hubHandle) {
   CTessalyEngineBody* body = body_.load();
   if (body == nullptr || !body->IsOnline()) return false;
@@ -198,9 +230,11 @@ bool CTessalyEngine::zq_UpdateReceiverInfo(std::uint32_t hubHandle) {
 
 // --- Router settings ----------------------------------------------------------------
 
-#define TESSALY_SETTING(name, params, args)                                              \
-  bool CTessalyEngine::name params {                                                     \
-    return RouteSetting(body_.load(), [&](Poller& poller) { return poller.name args; }); \
+#define TESSALY_SETTING(name, params, args)                                  \
+  bool CTessalyEngine::name params {                                         \
+    return RouteSetting(                                                     \
+        body_.load(), [&](Poller& poller) { return poller.name args; },      \
+        [&](ctyx::DataAccess& dataAccess) { return dataAccess.name args; }); \
   }
 
 TESSALY_SETTING(gnx_BAND_SELECT, (std::uint32_t handle, Channel ch, ctyx::BandCode band), (handle, ch, band))
@@ -279,6 +313,15 @@ TESSALY_SETTING(zq_QL_SENSITIVITY, (std::uint32_t handle, ctyx::QL_Sensitivity v
 TESSALY_SETTING(qh_CHARGE_MODE, (std::uint32_t handle, ctyx::QHChargeMode mode), (handle, mode))
 
 #undef TESSALY_SETTING
+
+bool CTessalyEngine::gnx_DESTINATION(std::uint32_t handle, ctyx::Destination destination) {
+  return OfflineOnly(body_.load(),
+                     [&](ctyx::DataAccess& d) { return d.gnx_DESTINATION(handle, destination); });
+}
+
+bool CTessalyEngine::gnx_TX_TYPE(std::uint32_t handle, Channel ch, ctyx::TransmitterType type) {
+  return OfflineOnly(body_.load(), [&](ctyx::DataAccess& d) { return d.gnx_TX_TYPE(handle, ch, type); });
+}
 
 bool CTessalyEngine::zq_ANT_ATT(std::uint32_t handle, ctyx::AntAtt a, ctyx::AntAtt b) {
   return OnRouter(body_.load(), [&](DeviceCommandRouter& r) { return r.zq_ANT_ATT(handle, a, b); });

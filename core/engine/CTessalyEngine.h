@@ -26,6 +26,7 @@
 #include "devices/model/tagGNXAlertFunctionSetting.h"
 #include "foundation/Export.h"
 
+class CGNF3File;
 class CTessalyEngineBody;
 class CTessalyEngineCallback;
 
@@ -71,6 +72,26 @@ class TESSALY_API CTessalyEngine {
   bool zq_RemoveReceiver(std::uint32_t hubHandle);
   // Online only: the hub's next poll reads its slots again.
   bool zq_UpdateReceiverInfo(std::uint32_t hubHandle);
+
+  // --- Workspaces: the caller's object, filled or read while the call waits
+  // The registered devices, and only those, appended to the workspace.
+  bool StoreTo(CGNF3File* workspace);
+  // Stops every polling worker, then replaces the registry by the
+  // workspace's devices, as detected devices; a workspace whose counts or
+  // hub slots do not fit its records is refused and changes nothing.  Must
+  // not overlap with other members.
+  bool RestoreFrom(CGNF3File* workspace);
+
+  // --- Device configuration files loaded at Initialize, by file name
+  // (with extension, any case) and key; on the caller's thread
+  bool FindDeviceConfigValue(const char* fileName, const char* key, int& value) const;
+  bool FindDeviceConfigValue(const char* fileName, const char* key, std::string& value) const;
+  bool FindDeviceConfigValue(const char* fileName, const char* key, std::vector<int>& values) const;
+  bool FindDeviceConfigValue(const char* fileName, const char* key, std::vector<std::string>& values) const;
+
+  // --- Receiver settings of the stored data only; false while online
+  bool gnx_DESTINATION(std::uint32_t handle, ctyx::Destination destination);
+  bool gnx_TX_TYPE(std::uint32_t handle, ctyx::Channel ch, ctyx::TransmitterType type);
 
   // --- Receiver settings: online to the device, offline to its stored data
   bool gnx_BAND_SELECT(std::uint32_t handle, ctyx::Channel ch, ctyx::BandCode band);

@@ -122,6 +122,21 @@ bool CTessalyEngineBody::OffLine() {
   return true;
 }
 
+bool CTessalyEngineBody::RestoreFrom(CGNF3File* workspace) {
+  ctyx::DataAccess* dataAccess = dataAccess_.load();
+  if (dataAccess == nullptr || workspace == nullptr) return false;
+  // Checked before the workers go, so that a refused workspace leaves the
+  // engine polling as it was.
+  if (!ctyx::DataAccess::CheckGNF3Format(*workspace)) return false;
+  poller_.Stop(true);
+  JoinDroppedWorkers();
+  if (online_.load()) poller_.Start();
+  const bool restored = dataAccess->RestoreFrom(workspace);
+  // Workers of devices the restore dropped after the stop.
+  JoinDroppedWorkers();
+  return restored;
+}
+
 void CTessalyEngineBody::JoinDroppedWorkers() {
   std::vector<std::shared_ptr<ctyx::PollingWorker>> workers;
   {

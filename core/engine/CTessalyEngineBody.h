@@ -22,6 +22,7 @@
 #include "devices/comm/PollerCallback.h"
 #include "devices/model/TyxTypes.h"
 
+class CGNF3File;
 class CTessalyEngineCallback;
 
 namespace ctyx {
@@ -46,6 +47,10 @@ class CTessalyEngineBody : public ctyx::DaCallback, public ctyx::PollerCallback 
   void Uninitialize();
   bool OnLine();
   bool OffLine();
+  // Stops every polling worker (restarting the Poller while online), then
+  // has DataAccess replace the registry by the workspace's devices.  A null
+  // workspace, or one whose records do not fit, stops nothing.
+  bool RestoreFrom(CGNF3File* workspace);
   static void LogPollingConfig(const ctyx::CPollingConfig& config);
 
   bool IsOnline() const { return online_.load(); }

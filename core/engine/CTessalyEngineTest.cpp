@@ -1002,10 +1002,10 @@ TEST_F(EngineTest, ARefusedSettingIsFalseAndASilentOneIsFalseAfterTheCommandWait
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(engine_->gnx_TX_ATT(rx, CH_1, -6));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kCommandWaitMs + 1000));
-  // Offline the settings do not reach the device.
+  // Offline the settings change the stored device and do not reach the device.
   ASSERT_TRUE(engine_->OffLine());
   rx_.ClearJournal();
-  EXPECT_FALSE(engine_->gnx_TX_ATT(rx, CH_1, -6));
+  EXPECT_TRUE(engine_->gnx_TX_ATT(rx, CH_1, -6));
   EXPECT_EQ(rx_.Count(Match::Tcp()), 0u);
 }
 

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "core/dataaccess/DaCommandZQDataSet.h"
+#include "core/dataaccess/DataAccess.h"
 #include "devices/comm/Poller.h"
 #include "devices/comm/PollingWorkerGNX.h"
 #include "devices/comm/PollingWorkerQH.h"
@@ -34,9 +36,11 @@ bool OnReceiver(ctyx::Poller* poller, std::uint32_t handle, F&& action) {
 
 bool DeviceCommandRouter::zq_ANT_ATT(std::uint32_t handle, ctyx::AntAtt a, ctyx::AntAtt b) {
   if (IsOnline()) return poller_ != nullptr && poller_->zq_ANT_ATT(handle, a, b);
-  // Offline the setting goes to the stored hub as a data-set command, which
-  // DataAccess does not execute yet.
-  return false;
+  if (dataAccess_ == nullptr) return false;
+  auto command =
+      std::make_shared<ctyx::DaCommandZQDataSet>(ctyx::WM_KQVX_UPDATE_ZQ_DATASET, 17, handle,
+                                                 static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b));
+  return dataAccess_->SendCommand(command) && command->GetResult();
 }
 
 bool DeviceCommandRouter::gnx_SECURE_KEY_USE_RF_REMOTE(std::uint32_t handle, ctyx::Channel ch, bool first,
