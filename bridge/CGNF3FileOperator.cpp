@@ -7,6 +7,7 @@
 #include "bridge/ChannelPlanMapping.h"
 #include "bridge/CustomSettingMapping.h"
 #include "bridge/MiscHelper.h"
+#include "core/engine/CTessalyEngine.h"
 #include "files/CGNF3File.h"
 
 using nativeHelper::MiscHelper;
@@ -66,16 +67,14 @@ bool CGNF3FileOperator::Save(const GNF2MiscData& miscData, const char* path) {
   return file.Save(path);
 }
 
-bool CGNF3FileOperator::RestoreDevices(CGNF3File&) {
-  // The engine's workspace restore (CTessalyEngine::RestoreFrom) is called
-  // here once the engine façade provides it; until then no engine takes the
-  // devices and the load fails.
-  return false;
+// The engine replaces its registry by the file's devices (and notifies as
+// it does so) before the host gets the rest.
+bool CGNF3FileOperator::RestoreDevices(CGNF3File& file) {
+  return m_pEngine != nullptr && m_pEngine->RestoreFrom(&file);
 }
 
-bool CGNF3FileOperator::StoreDevices(CGNF3File&) {
-  // Likewise CTessalyEngine::StoreTo.
-  return false;
+bool CGNF3FileOperator::StoreDevices(CGNF3File& file) {
+  return m_pEngine != nullptr && m_pEngine->StoreTo(&file);
 }
 
 std::unique_ptr<GNF2MiscData> CGNF3FileOperator::RestoreMiscData(const CGNF3File& file) {
