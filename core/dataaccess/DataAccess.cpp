@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/dataaccess/DaCallback.h"
+#include "core/dataaccess/DaCommandAutoSave.h"
 #include "core/dataaccess/DaCommandDetectDevice.h"
 #include "core/dataaccess/DaCommandDevice.h"
 #include "core/dataaccess/DaCommandDeviceDataSet.h"
@@ -129,8 +130,8 @@ void DataAccess::OnThreadRun() {
 void DataAccess::ClockCheck() {
   const std::int64_t now = tyxglib::GetClock().Time64();
   if (now == lastClockSecond_) return;
-  // The recording auto-save check runs here, once per clock second.
   clockChecks_.fetch_add(1);
+  TryToAutoSave(now);
   lastClockSecond_ = now;
 }
 
@@ -311,9 +312,13 @@ void DataAccess::ExecDirectoryCommand(const DaCommandPtr& command) {
     case WM_KQVX_UPDATE_QH_DATASET:
       Run<DaCommandDeviceDataSet>(command, [this](DaCommandDeviceDataSet& c) { Command_UpdateQHDataSet(c); });
       break;
+    case WM_KQVX_SAVE_SRDFILE:
+      Run<DaCommandAutoSave>(command, [this](DaCommandAutoSave& c) { Command_SaveSRDFile(c); });
+      break;
+    case WM_KQVX_AUTOSAVE_SETTING:
+      Run<DaCommandAutoSave>(command, [this](DaCommandAutoSave& c) { Command_AutoSaveSetting(c); });
+      break;
     default:
-      // Recording saves have handlers of their own; until a command class of
-      // theirs arrives here it fails.
       command->Complete(false);
       break;
   }

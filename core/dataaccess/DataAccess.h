@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "core/config/DeviceConfigManager.h"
 #include "core/dataaccess/DaCommand.h"
@@ -25,6 +26,7 @@
 #include "devices/model/GNXTypes.h"
 #include "devices/model/TyxTypes.h"
 #include "devices/model/tagGNXAlertFunctionSetting.h"
+#include "files/CSRDSaveSetting.h"
 #include "foundation/DateTime.h"
 #include "foundation/TyxThread.h"
 #include "foundation/platform/Event.h"
@@ -40,6 +42,7 @@ class DaCallback;
 class DaCommandDeviceDataSet;
 class DaCommandGNXDataSet;
 class DaCommandZQDataSet;
+class DaCommandAutoSave;
 class DaCommandDevice;
 class DaCommandDirectory;
 class DaCommandRegisterDevice;
@@ -167,6 +170,17 @@ class DataAccess : public tyxglib::TyxThread {
   void SetOnline(bool online) { online_.store(online); }
   bool IsOnline() const { return online_.load(); }
 
+  // Recordings, posted: save every registered receiver's recording into
+  // folder (which must exist), or take a new auto-save setting (its default
+  // folder stays this object's own).  True when queued.
+  bool SaveAsSRDFile(const char* folder);
+  bool SetAutoSaveSetting(const CSRDSaveSetting& setting);
+  // Where auto-saves go when the setting names no existing folder (the
+  // message-log folder); any thread.
+  void SetAutoSaveDefaultFolder(const char* folder);
+  // A copy of the auto-save setting in force; any thread.
+  CSRDSaveSetting GetAutoSaveSetting() const;
+
   // Poller notices, on worker threads.
   bool UpdateDevice(const CTyxDevice* polled, std::uint32_t mask, const tyxglib::DateTime& time,
                     bool initialReport);
@@ -240,6 +254,12 @@ class DataAccess : public tyxglib::TyxThread {
   // An offline setting sent and waited for: its result, false when not executed.
   bool SendDataSet(const std::shared_ptr<DaCommandDeviceDataSet>& command);
 
+  // Recordings (DataAccessRecorder.cpp).
+  void Command_SaveSRDFile(DaCommandAutoSave& command);
+  void Command_AutoSaveSetting(DaCommandAutoSave& command);
+  void TryToAutoSave(std::int64_t now);
+  void DoSaveAsSRDFile(const std::string& folder, const TyxDirectory& directory, const std::string& timeText);
+
   // By handle: the monitored directory first, then the detected one.
   CTyxDevice* FindDevice(std::uint32_t handle) const;
 
@@ -266,6 +286,10 @@ class DataAccess : public tyxglib::TyxThread {
   std::int64_t lastClockSecond_ = 0;
   std::int64_t autoSaveReference_ = 0;
   std::atomic<std::uint64_t> clockChecks_{0};
+  // The auto-save setting, read and changed on the DataAccess thread, its
+  // default folder also set on callers' threads: one lock for both.
+  mutable std::mutex autoSaveLock_;
+  CSRDSaveSetting autoSaveSetting_;
   MessageLogFile messageLog_;
   std::atomic<DaCallback*> callback_{nullptr};
   // Set from a stop request until the next start, and while the thread

@@ -13,9 +13,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
+#include "core/recording/CLogSRData.h"
+#include "core/recording/CLogSRMark.h"
+#include "core/recording/tagLogSRAlert.h"
 #include "devices/comm/CDeviceFinderParam.h"
 #include "devices/comm/CPollingConfig.h"
 #include "devices/comm/tagChannelScanClearScanResult.h"
@@ -24,7 +28,9 @@
 #include "devices/model/GNXTypes.h"
 #include "devices/model/TyxTypes.h"
 #include "devices/model/tagGNXAlertFunctionSetting.h"
+#include "files/CSRDSaveSetting.h"
 #include "foundation/Export.h"
+#include "foundation/platform/Clock.h"
 
 class CGNF3File;
 class CTessalyEngineBody;
@@ -191,6 +197,39 @@ class TESSALY_API CTessalyEngine {
   bool qh_CHARGE_MODE(std::uint32_t handle, ctyx::QHChargeMode mode);
   // On the charger's polling worker, whatever the online state.
   bool qh_IDENTIFICATION(std::uint32_t handle, ctyx::Channel slot, bool blink);
+
+  // --- Message log, on the caller's thread under the log's lock
+  // The folder also becomes where auto-saves go when their setting names no
+  // existing folder.  False while a series is open or when the folder or
+  // its first file cannot be made.
+  bool InitializeMessageLog(const char* folder, const char* baseName);
+  // One entry: its time (milliseconds used, day of week not), receiver name,
+  // channel text and one or more message lines.
+  bool AddMessageLog(const tyxglib::TimeParts& time, const char* receiverName, const char* channel,
+                     const std::vector<std::string>& lines);
+
+  // --- Status recorder, on the caller's thread under the recorder's locks
+  // Start discards every recording first; stop keeps them.
+  bool gr_StartGNXStatusRecorder();
+  bool gr_StopGNXStatusRecorder();
+  // A copy of a receiver channel's whole log, or of the seconds from start
+  // (local time; milliseconds and day of week unused) on; false when the
+  // receiver has no log, or for a start that is no calendar time.
+  bool gr_GetGNXStatusLog(std::uint32_t handle, ctyx::Channel ch, ctyx::CLogSRData& log);
+  bool gr_GetGNXStatusLog(std::uint32_t handle, ctyx::Channel ch, const tyxglib::TimeParts& start,
+                          std::uint32_t seconds, ctyx::CLogSRData& log);
+  bool gr_ClearGNXStatusLog();
+  bool gr_ClearGNXStatusLog(std::uint32_t handle);
+  bool gr_AddAlert(std::uint32_t handle, ctyx::Channel ch, const ctyx::tagLogSRAlert& alert);
+  bool gr_RemoveAlert(std::uint32_t handle, ctyx::Channel ch, int first, int count);
+  bool gr_SetAlert(std::uint32_t handle, ctyx::Channel ch, const std::list<ctyx::tagLogSRAlert>& alerts);
+  // The marks are copied; they stay the caller's.
+  bool gr_SetMark(bool markAll, std::uint32_t handle, ctyx::Channel ch, const std::list<ctyx::CLogSRMark*>& marks);
+  // Posted: every registered receiver's recording is saved into the folder
+  // (which must exist), reported through callback slots 13 to 15.
+  bool gr_SaveAsSRDFile(const char* folder);
+  // Posted; the interval counts from when the engine takes the setting.
+  bool gr_SetAutoSaveSetting(const CSRDSaveSetting& setting);
 
  private:
   std::atomic<CTessalyEngineBody*> body_{nullptr};  // owned
