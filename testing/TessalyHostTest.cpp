@@ -124,6 +124,28 @@ TEST_F(TessalyHostTest, OnARealSegmentItSetsNothingAndEscapesWhatDevicesWrite) {
   EXPECT_TRUE(run.Tagged("command").empty());
 }
 
+TEST_F(TessalyHostTest, WithRecordItSavesEachReceiverChannelsRecordingOnExitAndNamesTheFiles) {
+  const std::filesystem::path folder = dir_.path() / "recordings" / "run";
+  const HostRun run = RunHost("--seconds 3 --record " + Quoted(folder.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Has("record", "recording; saved into " + folder.string())) << run.output;
+  EXPECT_TRUE(run.Has("save", "begin")) << run.output;
+  EXPECT_TRUE(run.Has("save", "end")) << run.output;
+  // The site's two receivers, two channels each, in the saving order.
+  const std::vector<std::string> saved = run.Tagged("saved");
+  ASSERT_EQ(saved.size(), 4u) << run.output;
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    const std::filesystem::path file(saved[i]);
+    EXPECT_EQ(file.parent_path(), folder);
+    EXPECT_EQ(file.filename().string().rfind(std::to_string(i + 1) + "_", 0), 0u) << saved[i];
+    EXPECT_EQ(file.extension(), ".srd3");
+    // A status recording: its header, then at least one second of records.
+    const std::string bytes = TempDir::Read(file);
+    EXPECT_EQ(bytes.substr(0, 9), "StatusLog") << saved[i];
+    EXPECT_GT(bytes.size(), 128u + 4u + 18u) << saved[i];
+  }
+}
+
 TEST_F(TessalyHostTest, UnknownArgumentsExitWithTwoAndHelpWithZero) {
   const HostRun bad = RunHost("--bogus");
   EXPECT_EQ(bad.exitCode, 2);
@@ -132,6 +154,8 @@ TEST_F(TessalyHostTest, UnknownArgumentsExitWithTwoAndHelpWithZero) {
   const HostRun help = RunHost("--help");
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--send-settings"), std::string::npos);
+  EXPECT_NE(help.output.find("--record FOLDER"), std::string::npos);
+  EXPECT_EQ(RunHost("--record").exitCode, 2);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // machine's loopback network (or on the network segments it is given),
 // detects, registers what it finds, goes online, prints every callback as it
 // arrives, sends one setting through the façade and shows its echo, and
-// stops on Ctrl+C / SIGTERM or when its time is up.
+// stops on Ctrl+C / SIGTERM or when its time is up.  With --record it
+// records the receivers' RF levels for its run and saves the recordings into
+// a folder on the way out, naming each file it wrote.
 //
 // Callbacks come on engine threads at the same time; each prints one whole
 // line under a lock and returns.  Texts read from devices are printed with
@@ -17,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -207,6 +211,7 @@ struct Options {
   double seconds = -1;
   std::vector<std::pair<std::string, std::string>> segments;
   std::string logPath;
+  std::string recordFolder;
   std::uint32_t replyTimeoutMs = 0;
   bool sendSettings = false;
   bool help = false;
@@ -215,7 +220,7 @@ struct Options {
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: tessaly_host [--seconds N] [--segment ADDRESS/MASK]... [--reply-timeout MS]\n"
-               "                    [--send-settings] [--log PATH] [--help]\n"
+               "                    [--send-settings] [--record FOLDER] [--log PATH] [--help]\n"
                "\n"
                "A host of the engine: it detects the devices of the network segments given,\n"
                "registers them, goes online and prints every callback the engine makes.\n"
@@ -233,6 +238,8 @@ void PrintUsage(std::FILE* out) {
                "                     real segments, %u with the simulated site)\n"
                "  --send-settings    also send the demonstration setting to a receiver found on a\n"
                "                     real segment (never done without it)\n"
+               "  --record FOLDER    record the receivers' RF levels during the run and save the\n"
+               "                     recordings into FOLDER (made when missing) on exit\n"
                "  --log PATH         write the engine's debug log (level 2) to PATH\n"
                "  --help             show this text\n"
                "\n"
@@ -297,6 +304,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.replyTimeoutMs = static_cast<std::uint32_t>(value);
+    } else if (arg == "--record") {
+      if (!hasValue || argv[i + 1][0] == '\0') {
+        error = "--record wants a folder";
+        return false;
+      }
+      options.recordFolder = argv[++i];
     } else if (arg == "--log") {
       if (!hasValue || argv[i + 1][0] == '\0') {
         error = "--log wants a file path";
@@ -331,6 +344,38 @@ struct Site {
   }
 };
 
+// The recording files of a folder with their modification times.
+std::map<std::string, std::filesystem::file_time_type> Recordings(const std::string& folder) {
+  std::map<std::string, std::filesystem::file_time_type> files;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.path().extension() != ".srd3") continue;
+    std::error_code timeError;
+    files[entry.path().filename().string()] = entry.last_write_time(timeError);
+  }
+  return files;
+}
+
+// Saves every registered receiver's recording into the folder and prints
+// the files the save wrote.  The save is queued for the engine's command
+// thread; the request behind it returns once the save is done.
+void SaveRecordings(CTessalyEngine& engine, const std::string& folder) {
+  const auto before = Recordings(folder);
+  if (!engine.gr_SaveAsSRDFile(folder.c_str())) {
+    Print("record", "the save could not be queued");
+    return;
+  }
+  delete engine.GetDevice(0);
+  int saved = 0;
+  for (const auto& [name, time] : Recordings(folder)) {
+    const auto old = before.find(name);
+    if (old != before.end() && old->second == time) continue;
+    Print("saved", "%s", Escaped((std::filesystem::path(folder) / name).string()).c_str());
+    ++saved;
+  }
+  if (saved == 0) Print("record", "no recording saved into %s", Escaped(folder).c_str());
+}
+
 bool DeadlinePassed(bool bounded, std::uint32_t deadline) {
   return bounded && static_cast<std::int32_t>(tyxglib::GetClock().TickCount() - deadline) >= 0;
 }
@@ -354,6 +399,14 @@ int main(int argc, char** argv) {
   const double seconds = options.seconds >= 0 ? options.seconds : (simulated ? kSimulatorSeconds : 0);
   const bool bounded = seconds > 0;
   const std::uint32_t deadline = g_startTick + static_cast<std::uint32_t>(seconds * 1000);
+  if (!options.recordFolder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(options.recordFolder, error);
+    if (!std::filesystem::is_directory(options.recordFolder, error)) {
+      std::fprintf(stderr, "tessaly_host: cannot make the folder %s\n", options.recordFolder.c_str());
+      return kExitFailure;
+    }
+  }
   tyxglib::InstallStopRequestHandler();
   if (!options.logPath.empty() && !CTessalyEngine::StartLogger(options.logPath.c_str(), 2)) {
     std::fprintf(stderr, "tessaly_host: cannot write the log %s\n", options.logPath.c_str());
@@ -390,6 +443,11 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   Print("engine", "initialised");
+  if (!options.recordFolder.empty()) {
+    const bool recording = engine.gr_StartGNXStatusRecorder();
+    Print("record", recording ? "recording; saved into %s on exit" : "the recorder did not start (%s)",
+          Escaped(options.recordFolder).c_str());
+  }
   engine.OnLine();
   Print("engine", "online");
   engine.DetectDevice(param);
@@ -421,6 +479,7 @@ int main(int argc, char** argv) {
     }
   }
   const char* reason = tyxglib::IsStopRequested() ? tyxglib::GetStopRequestName() : "time is up";
+  if (!options.recordFolder.empty()) SaveRecordings(engine, options.recordFolder);
   engine.OffLine();
   engine.Uninitialize();
   Print("summary", "%zu found, %d registered, %d changes, %d full updates; stopped (%s)", found.size(),
