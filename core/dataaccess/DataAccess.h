@@ -178,8 +178,6 @@ class DataAccess : public tyxglib::TyxThread {
   // Where auto-saves go when the setting names no existing folder (the
   // message-log folder); any thread.
   void SetAutoSaveDefaultFolder(const char* folder);
-  // A copy of the auto-save setting in force; any thread.
-  CSRDSaveSetting GetAutoSaveSetting() const;
 
   // Poller notices, on worker threads.
   bool UpdateDevice(const CTyxDevice* polled, std::uint32_t mask, const tyxglib::DateTime& time,
@@ -288,7 +286,7 @@ class DataAccess : public tyxglib::TyxThread {
   std::atomic<std::uint64_t> clockChecks_{0};
   // The auto-save setting, read and changed on the DataAccess thread, its
   // default folder also set on callers' threads: one lock for both.
-  mutable std::mutex autoSaveLock_;
+  std::mutex autoSaveLock_;
   CSRDSaveSetting autoSaveSetting_;
   MessageLogFile messageLog_;
   std::atomic<DaCallback*> callback_{nullptr};

@@ -61,11 +61,6 @@ void DataAccess::SetAutoSaveDefaultFolder(const char* folder) {
   autoSaveSetting_.SetDefaultFolder(folder);
 }
 
-CSRDSaveSetting DataAccess::GetAutoSaveSetting() const {
-  std::lock_guard<std::mutex> guard(autoSaveLock_);
-  return autoSaveSetting_;
-}
-
 // --- Handlers ---------------------------------------------------------------------
 
 void DataAccess::Command_SaveSRDFile(DaCommandAutoSave& command) {
