@@ -199,6 +199,7 @@ void PollingWorker::DoPolling(std::uint64_t& pollCounter, std::uint32_t& errorCo
     ++pollCounter;
     errorCount = 0;
     OnNotifyDeviceInfo();
+    OnPollReported();
     return;
   }
   // A poll that a stop cut short is no failure of the device.

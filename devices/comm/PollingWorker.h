@@ -79,6 +79,9 @@ class PollingWorker : public tyxglib::TyxThread {
   virtual bool OnPolling(std::uint64_t pollCounter) = 0;
   // Copies the kind's row of CPollingConfig.
   virtual bool GetPollingSetting(CDevicePollingSetting& setting) = 0;
+  // After a successful poll has been reported: work that must come after the
+  // report reached the callback.
+  virtual void OnPollReported() {}
 
   // For the subclasses, on the worker thread.
   tyxglib::TCPSocket& GetConnection() { return connection_; }

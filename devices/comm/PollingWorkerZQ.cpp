@@ -247,11 +247,21 @@ bool PollingWorkerZQ::OnPollingReceiverInfo() {
     }
     AddModifiedMask(MIM_ZQReceiver);
   }
+  mountPending_ = true;
+  return true;
+}
+
+void PollingWorkerZQ::OnPollReported() {
+  // The receivers' workers start once the poll that read their slots has been
+  // reported: the hub's new slots reach its client before any report of a
+  // receiver in them, which would find no stored receiver and be lost.
+  if (!mountPending_) return;
+  mountPending_ = false;
+  const CDeviceZQ* hub = Hub();
   for (int i = 0; i < hub->GetSlotCount(); ++i) {
     const CDeviceGNX* receiver = hub->GetMountedReceiver(i);
     if (receiver != nullptr && receiver->IsAvailable()) OnMountReceiver(*receiver);
   }
-  return true;
 }
 
 void PollingWorkerZQ::RemoveLeftReceivers() {

@@ -119,6 +119,7 @@ class PollingWorkerZQ : public PollingWorker {
   void RemoveLeftReceivers();
   void OnRemoveAllReceivers();
   void OnMountReceiver(const CDeviceGNX& receiver);
+  void OnPollReported() override;
   // Stops and lets go of workers already unlinked from the list.
   static void StopRemoved(std::vector<ChildWorker>& removed);
 
@@ -130,6 +131,7 @@ class PollingWorkerZQ : public PollingWorker {
   mutable tyxglib::CriticalSection childLock_;
   std::vector<ChildWorker> children_;
   std::atomic<bool> receiverInfoRequested_{false};
+  bool mountPending_ = false;  // hub thread only: a slot table was read
 };
 
 }  // namespace ctyx

@@ -166,6 +166,37 @@ TEST_F(PollingWorkerZQTest, FirstPollReadsTheHubThenMountsAChildWorkerPerReceive
   EXPECT_TRUE(log.Contains("<PollingWorkerZQ::OnPolling> <Name[ZQ-10] IP[" + hub_.GetAddress() + "]>"));
 }
 
+// Holds the hub's report of a slot table for a while, and notes any report of
+// a mounted receiver that comes before that report has returned.
+class SlowSlotReportRecorder : public PollerCallbackRecorder {
+ public:
+  void OnPollerNotifyDeviceInfo(CTyxDevice* device, std::uint32_t mask, const tyxglib::DateTime& time,
+                                bool initial) override {
+    if (device->GetType() == DT_GNX && !slotsReported_.load()) early_.store(true);
+    PollerCallbackRecorder::OnPollerNotifyDeviceInfo(device, mask, time, initial);
+    if (device->GetType() == DT_ZQ && (mask & 0x10000u) != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      slotsReported_.store(true);
+    }
+  }
+  bool ReceiverReportedEarly() const { return early_.load(); }
+
+ private:
+  std::atomic<bool> slotsReported_{false};
+  std::atomic<bool> early_{false};
+};
+
+TEST_F(PollingWorkerZQTest, MountedReceiversReportOnlyAfterTheHubReportedTheirSlots) {
+  // Otherwise a receiver's first report can reach the client before the hub's
+  // new slots do, find no receiver there and be lost.
+  SlowSlotReportRecorder recorder;
+  hub_.SetSlots({In(0), In(1), Empty()});
+  ASSERT_TRUE(worker_->Start(&recorder));
+  ASSERT_TRUE(Eventually([&] { return recorder.Count(PollerReport::kFirstPolling) >= 2; }));
+  worker_->Stop();
+  EXPECT_FALSE(recorder.ReceiverReportedEarly());
+}
+
 TEST_F(PollingWorkerZQTest, AHubThatAnswersEveryReadTwiceAndLateStillGetsEachValueInItsPlace) {
   LogCapture log(1);
   hub_.SetSlots({In(0), Empty(), In(1)});
