@@ -288,11 +288,6 @@ TEST_F(RecorderEngineTest, SavesReceiversByAddressThenEachHubsReceiversInSlotOrd
   high.PatchCommon(sim::gnx::kReceiverName, Field("RX/HIGH"));
   mountedA.PatchCommon(sim::gnx::kReceiverName, Field("HUB A"));
   mountedB.PatchCommon(sim::gnx::kReceiverName, Field("HUB B"));
-  // A mounted receiver's first report that reaches DataAccess before the
-  // hub's report of its slots finds no receiver to merge into and is lost,
-  // and later polls report only changes; its first answer comes late, so
-  // that the hub's report goes first.
-  for (SimReceiver* mounted : {&mountedA, &mountedB}) mounted->AddFault(Match::Tcp(), sim::Fault::Late(30));
 
   ASSERT_TRUE(engine_->gr_StartGNXStatusRecorder());
   ASSERT_TRUE(engine_->OnLine());
