@@ -13,9 +13,17 @@
 
 namespace {
 
-constinit std::mutex g_lock;  // guards the strings below; the handler reads only the published texts
-constinit std::string g_hostFolder;
-constinit std::string g_crashFolder;
+constinit std::mutex g_lock;  // guards the folders below; the handler reads only the published texts
+// Built on first use: the shared library installs the handler from its load
+// step, which may run before this file's static initialisers.
+std::string& HostFolder() {
+  static std::string folder;
+  return folder;
+}
+std::string& CrashFolder() {
+  static std::string folder;
+  return folder;
+}
 bool g_prepared = false;  // host folder, executable and computer name read
 bool g_installed = false;
 
@@ -166,10 +174,10 @@ void CrashHandler::PrepareLocked() {
     return;
   }
   const std::string executable = tyxglib::HostExecutablePath();
-  g_hostFolder = FileHelper::GetFolder(executable);
+  HostFolder() = FileHelper::GetFolder(executable);
   g_hostExecutable.store(Publish(executable));
-  g_hostReportPath.store(Publish(g_hostFolder + kReportName));
-  g_crashFolder = g_hostFolder;
+  g_hostReportPath.store(Publish(HostFolder() + kReportName));
+  CrashFolder() = HostFolder();
   g_reportPath.store(g_hostReportPath.load());
   g_hostName.store(Publish(tyxglib::ReadHostName()));
   TakeUtcOffset();
@@ -211,7 +219,7 @@ void CrashHandler::SetCrashFolder(const std::string& folder) {
   const std::string resolved = WithSeparator(ec ? folder : absolute.string());
   std::lock_guard<std::mutex> lock(g_lock);
   PrepareLocked();
-  g_crashFolder = resolved;
+  CrashFolder() = resolved;
   g_reportPath.store(Publish(resolved + kReportName));
   TakeUtcOffset();
 }
@@ -219,13 +227,13 @@ void CrashHandler::SetCrashFolder(const std::string& folder) {
 std::string CrashHandler::GetCrashFolder() {
   std::lock_guard<std::mutex> lock(g_lock);
   PrepareLocked();
-  return g_crashFolder;
+  return CrashFolder();
 }
 
 std::string CrashHandler::GetHostFolder() {
   std::lock_guard<std::mutex> lock(g_lock);
   PrepareLocked();
-  return g_hostFolder;
+  return HostFolder();
 }
 
 const char* CrashHandler::ReportPathForSignal() { return g_reportPath.load(); }
