@@ -248,26 +248,40 @@ void DeviceFinder::DoFindDevice(DeviceType kind, const char* ipAddress, const ch
   socket.Close();
 }
 
+DeviceFinder::ReplyVerdict DeviceFinder::ExamineReply(const std::uint8_t* reply, std::uint8_t command,
+                                                      std::uint32_t broadcastAddress,
+                                                      std::uint32_t& address) {
+  address = tyxglib::MakeIPv4(reply[7], reply[8], reply[9], reply[10]);
+  if (reply[4] != command) return ReplyVerdict::kOtherCommand;
+  const std::uint16_t checksum = static_cast<std::uint16_t>(reply[11] << 8 | reply[12]);
+  if (checksum != CommandHelper::CalcChecksum(reply, kReplySize - 2)) return ReplyVerdict::kWrongChecksum;
+  // Polling such an address would send to no device or to many.
+  if (!IsDeviceAddress(address) || address == broadcastAddress) return ReplyVerdict::kInvalidAddress;
+  return ReplyVerdict::kDevice;
+}
+
 bool DeviceFinder::OnReply(DeviceType kind, const std::uint8_t* reply, std::uint32_t sender,
                            std::uint32_t broadcastAddress, std::int32_t& count) {
   const int kindNumber = static_cast<int>(kind);
-  if (reply[4] != m_request[4]) return false;
   const int a = reply[7];
   const int b = reply[8];
   const int c = reply[9];
   const int d = reply[10];
-  const std::uint16_t checksum = static_cast<std::uint16_t>(reply[11] << 8 | reply[12]);
-  if (checksum != CommandHelper::CalcChecksum(reply, kReplySize - 2)) {
-    Logger::Log0(Logger::WARN_, "<DeviceFinder::DoFindDevice(%d)> <Wrong checksum. IP[%d.%d.%d.%d]>",
-                 kindNumber, a, b, c, d);
-    return false;
-  }
-  const std::uint32_t carried = tyxglib::MakeIPv4(reply[7], reply[8], reply[9], reply[10]);
-  if (!IsDeviceAddress(carried) || carried == broadcastAddress) {
-    // Polling such an address would send to no device or to many.
-    Logger::Log0(Logger::WARN_, "<DeviceFinder::DoFindDevice(%d)> <Invalid device address. IP[%d.%d.%d.%d]>",
-                 kindNumber, a, b, c, d);
-    return false;
+  std::uint32_t carried = 0;
+  switch (ExamineReply(reply, m_request[4], broadcastAddress, carried)) {
+    case ReplyVerdict::kOtherCommand:
+      return false;
+    case ReplyVerdict::kWrongChecksum:
+      Logger::Log0(Logger::WARN_, "<DeviceFinder::DoFindDevice(%d)> <Wrong checksum. IP[%d.%d.%d.%d]>",
+                   kindNumber, a, b, c, d);
+      return false;
+    case ReplyVerdict::kInvalidAddress:
+      Logger::Log0(Logger::WARN_,
+                   "<DeviceFinder::DoFindDevice(%d)> <Invalid device address. IP[%d.%d.%d.%d]>", kindNumber,
+                   a, b, c, d);
+      return false;
+    case ReplyVerdict::kDevice:
+      break;
   }
   if (carried != sender) {
     // Still the carried address: it is the one the device is polled at.

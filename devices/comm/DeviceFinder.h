@@ -45,6 +45,14 @@ class DeviceFinder : public tyxglib::TyxThread {
   // repeats is below 1.
   static std::int32_t CalcTotal(std::int32_t segments, std::int32_t repeatCount, bool findZQ);
 
+  // What one discovery reply (its 13 bytes) says, for a request with this command
+  // code sent to the segment's broadcast address.
+  enum class ReplyVerdict { kDevice, kOtherCommand, kWrongChecksum, kInvalidAddress };
+  // address gets the IPv4 address the reply carries (bytes 7 to 10, network
+  // byte order) whatever the verdict.
+  static ReplyVerdict ExamineReply(const std::uint8_t* reply, std::uint8_t command,
+                                   std::uint32_t broadcastAddress, std::uint32_t& address);
+
  protected:
   void OnThreadRun() override;
   bool OnThreadStart() override;

@@ -61,6 +61,12 @@ class PollingWorkerGNX : public PollingWorker,
   static constexpr std::uint32_t kClearScanResultSize = 4 + kClearScanMaxCount * 3;
   static constexpr std::uint32_t kPairingNameSize = 16;
 
+  // Splits a status reply of kStatusSize or kLegacyStatusSize bytes (no other
+  // size) into the common record and each channel's Rx, Rm and meta-data
+  // records, as a poll does.
+  static bool ParseCurrentStatus(const std::uint8_t* data, std::uint32_t size, CGNXCommonStatus& common,
+                                 CGNXChannelStatus& ch1, CGNXChannelStatus& ch2);
+
   // The device must be a receiver; another kind gives a worker that never starts.
   explicit PollingWorkerGNX(const CTyxDevice* device);
   ~PollingWorkerGNX() override;
@@ -181,8 +187,6 @@ class PollingWorkerGNX : public PollingWorker,
   // far and puts back the previous ones of the channels not read.
   bool ReadDelaySamples(Model model, bool& changed);
   bool GetCurrentStatus();
-  static bool ParseCurrentStatus(const std::uint8_t* data, std::uint32_t size, CGNXCommonStatus& common,
-                                 CGNXChannelStatus& ch1, CGNXChannelStatus& ch2);
 
   // Client thread: one read with payload 0xFF; the command when it
   // completed with an acknowledgement, else null.
