@@ -20,7 +20,8 @@ class TCPSocket {
  public:
   static constexpr std::size_t kBufferSize = 4096;
   static constexpr std::uint32_t kDefaultRetry = 3;
-  // Bound of a connect, as the original platform's own connect time-out.
+  // Default bound of a connect to a device that never answers (21 s); tests
+  // shorten it with SetConnectTimeout.
   static constexpr std::uint32_t kDefaultConnectTimeoutMs = 21000;
 
   TCPSocket() = default;

@@ -11,8 +11,8 @@ namespace ctyx {
 
 namespace {
 
-// The bounds-checked copy of the original: refuses a null source or target and
-// a source larger than the target, with the C runtime's error numbers.
+// A bounds-checked copy: refuses a null source or target and a source larger
+// than the target, with the C runtime's error numbers.
 int CopyChecked(void* target, std::uint32_t targetSize, const void* source, std::uint32_t n) {
   if (n == 0) return 0;
   if (target == nullptr) return EINVAL;

@@ -15,8 +15,8 @@ class TESSALY_API CTyxBuffer {
   CTyxBuffer(const CTyxBuffer& other);
   virtual ~CTyxBuffer();
 
-  // Same rules as operator= of the original: the source's mode, then a copy
-  // of its bytes. Self-assignment keeps the contents.
+  // Takes the source's mode, then a copy of its bytes. Self-assignment keeps
+  // the contents.
   CTyxBuffer& operator=(const CTyxBuffer& source);
   bool operator==(const CTyxBuffer& other) const;
   bool operator!=(const CTyxBuffer& other) const { return !(*this == other); }
