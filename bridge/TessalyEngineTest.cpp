@@ -361,13 +361,12 @@ TEST_F(BridgeUpdates, TextsArriveAsStringsAndVoltagesTruncated) {
       << ::testing::PrintToString(values);
 }
 
-TEST_F(BridgeUpdates, OffLineLeavesNothingPendingAndNothingStaleAfterIt) {
+TEST_F(BridgeUpdates, OffLineLeavesNothingPendingAndNothingStaleAfterItEvenWhenOnLineFollowsAtOnce) {
   Initialize();
   const std::uint32_t handle = Online(TypeOfDevice::GNX, TypeOfModel::GNX_K20V, rx_);
   ASSERT_NE(handle, 0u);
   // The host holds the notification thread in its function while a newer
-  // update queues up behind it; the engine goes off-line meanwhile, and the
-  // queued update is delivered only afterwards.
+  // update queues up behind it; the host goes off-line meanwhile.
   std::promise<void> held, release;
   std::shared_future<void> released = release.get_future().share();
   auto once = std::make_shared<std::once_flag>();
@@ -384,17 +383,23 @@ TEST_F(BridgeUpdates, OffLineLeavesNothingPendingAndNothingStaleAfterIt) {
   rx_.PatchRx(1, sim::gnx::kRxRssiA + 1, {45});
   ASSERT_TRUE(Eventually([&] { return rx_.Count(Match::Tcp()) >= reads + 4; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(2 * kIntervalMs));
-  EXPECT_TRUE(engine_->OffLine());
-  EXPECT_TRUE(engine_->GetDeviceUpdateInfo(handle)->IsEmpty());
+  // OffLine waits for the queued update to be delivered, then drops it; an
+  // OnLine right after it finds nothing of the earlier run.
+  std::future<bool> offline = std::async(std::launch::async, [this, handle] {
+    const bool off = engine_->OffLine();
+    const bool empty = engine_->GetDeviceUpdateInfo(handle)->IsEmpty();
+    return off && engine_->OnLine() && empty;
+  });
+  EXPECT_EQ(offline.wait_for(std::chrono::milliseconds(5 * kIntervalMs)), std::future_status::timeout);
   release.set_value();
-  // Time for the notification thread to deliver what it held back.
-  std::this_thread::sleep_for(std::chrono::milliseconds(5 * kIntervalMs));
+  ASSERT_EQ(offline.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+  EXPECT_TRUE(offline.get());
   recorder_.SetAction(nullptr);
+  ASSERT_TRUE(recorder_.WaitFor(Notification::DeviceFirstPolling, 2, kWaitMs, static_cast<int>(handle)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5 * kIntervalMs));
   EXPECT_TRUE(engine_->GetDeviceUpdateInfo(handle)->IsEmpty()) << "a stale update arrived after OffLine";
 
-  // On-line again, updates are kept as before.
-  ASSERT_TRUE(engine_->OnLine());
-  ASSERT_TRUE(recorder_.WaitFor(Notification::DeviceFirstPolling, 2, kWaitMs, static_cast<int>(handle)));
+  // Updates are kept as before.
   Detect();  // polled all the time again
   ASSERT_TRUE(Change(handle, [this] { rx_.PatchRx(2, sim::gnx::kRxRssiA, {55}); }));
   std::vector<std::string> values = Values(*engine_->GetDeviceUpdateInfo(handle));

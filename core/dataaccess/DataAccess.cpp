@@ -144,7 +144,9 @@ bool DataAccess::PostCommand(DaCommandPtr command, QueueIndex queue) {
   return true;
 }
 
-bool DataAccess::SendCommand(const DaCommandPtr& command) {
+bool DataAccess::SendCommand(const DaCommandPtr& command) { return SendCommandOn(command, kRequestQueue); }
+
+bool DataAccess::SendCommandOn(const DaCommandPtr& command, QueueIndex queue) {
   if (!command) return false;
   const std::uint32_t self = GetThreadId();
   if (self != 0 && self == tyxglib::CurrentThreadId()) {
@@ -159,14 +161,29 @@ bool DataAccess::SendCommand(const DaCommandPtr& command) {
     Logger::Log0(Logger::ERROR, "<DataAccess::SendCommand> <Internal Error>");
     return false;
   }
-  if (!command->CreateCancelEvent() || !PostCommand(command, kRequestQueue)) return false;
+  if (!command->CreateCancelEvent() || !PostCommand(command, queue)) return false;
   const int which = tyxglib::WaitForEvents({&stopSignal_, command->GetDoneEvent()}, tyxglib::kInfinite);
   if (which == 1) return true;
   if (which != 0) Logger::Log0(Logger::ERROR, "<DataAccess::SendCommand> <Internal Error>");
   command->CancelAndWait(0);
   // Already taken by the thread: it finishes before the caller goes on.
-  if (!CancelCommand(command)) command->CancelAndWait(tyxglib::kInfinite);
+  const bool withdrawn = queues_[queue] && queues_[queue]->Remove(command.get());
+  if (withdrawn) {
+    command->Complete(false);
+  } else {
+    command->CancelAndWait(tyxglib::kInfinite);
+  }
   return false;
+}
+
+bool DataAccess::DrainNotices() {
+  const std::uint32_t self = tyxglib::CurrentThreadId();
+  if (self == GetThreadId() || self == notifier_.GetThreadId()) return false;
+  // Notices run in queue order: once this no-op has run, every earlier one
+  // has, and has queued its notification.
+  auto barrier = std::make_shared<DaCommand>(WM_KQVX_RESUME);
+  if (!SendCommandOn(barrier, kNoticeQueue) || !barrier->GetResult()) return false;
+  return notifier_.WaitUntilDelivered();
 }
 
 bool DataAccess::CancelCommand(const DaCommandPtr& command) {

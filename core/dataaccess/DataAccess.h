@@ -81,6 +81,11 @@ class DataAccess : public tyxglib::TyxThread {
   bool CancelCommand(const DaCommandPtr& command);
   // Queues without waiting; true when queued.
   bool PostCommand(DaCommandPtr command, QueueIndex queue = kRequestQueue);
+  // Returns once every notice queued before the call has been executed and
+  // every notification it raised has been delivered to the callback.  False
+  // at once on this thread or the notification thread, which would wait for
+  // themselves, and when either thread stops first.
+  bool DrainNotices();
   // Hands the message to the notification thread (DataAccess thread only).
   void PostNotifyMessage(const DaNotifyMessage::Message& message);
   void PostNotifyMessage(std::unique_ptr<DaNotifyMessage::Message> message);
@@ -216,6 +221,8 @@ class DataAccess : public tyxglib::TyxThread {
   void ClockCheck();
   void Notify(std::uint32_t messageClass, std::uint32_t kind, DeviceType type, std::uint32_t handle,
               std::uint32_t mask, const tyxglib::DateTime& time);
+  // SendCommand on either queue.
+  bool SendCommandOn(const DaCommandPtr& command, QueueIndex queue);
   // A waited-for request: built, sent, result read.
   bool SendAndGetResult(const DaCommandPtr& command);
 

@@ -8,6 +8,8 @@
 #include "core/engine/CTessalyEngineBody.h"
 #include "core/engine/DeviceCommandRouter.h"
 #include "devices/comm/Poller.h"
+#include "devices/comm/PollingWorker.h"
+#include "devices/model/CTyxDevice.h"
 #include "foundation/CrashHandler.h"
 #include "foundation/Logger.h"
 
@@ -228,6 +230,28 @@ bool CTessalyEngine::zq_UpdateReceiverInfo(std::uint32_t hubHandle) {
   return OnPoller(body, [&](Poller& p) { return p.zq_TryToPollingReceiverInfo(hubHandle); });
 }
 
+bool CTessalyEngine::IsPolled(std::uint32_t handle, bool& alwaysPolling) {
+  Poller* poller = PollerOf(body_.load());
+  if (poller == nullptr || !poller->HasWorker(handle)) return false;
+  const std::shared_ptr<ctyx::PollingWorker> worker = poller->FindWorker(handle);
+  if (!worker) return false;
+  alwaysPolling = worker->IsAlwaysPolling();
+  return true;
+}
+
+bool CTessalyEngine::RestartPolling(std::uint32_t handle, bool alwaysPolling) {
+  CTessalyEngineBody* body = body_.load();
+  ctyx::DataAccess* dataAccess = DataAccessOf(body);
+  if (dataAccess == nullptr) return false;
+  if (body->GetPoller().HasWorker(handle)) return true;
+  const std::unique_ptr<ctyx::CTyxDevice> device = dataAccess->GetDevice(handle);
+  if (!device) return false;
+  // The path DataAccess takes for a new worker; the Poller keeps a copy of
+  // the device of its own.  Always polling offline is a forced monitor.
+  body->OnDaMonitorDevice(device.get(), alwaysPolling, alwaysPolling);
+  return body->GetPoller().HasWorker(handle);
+}
+
 // --- Router settings ----------------------------------------------------------------
 
 #define TESSALY_SETTING(name, params, args)                                  \
@@ -405,6 +429,12 @@ bool CTessalyEngine::gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(
     std::uint32_t handle, Channel ch, std::uint8_t& band, std::uint8_t& group,
     std::vector<ctyx::tagChannelScanClearScanResult>& results) {
   bool cancelled = false;
+  return gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(handle, ch, band, group, results, cancelled);
+}
+
+bool CTessalyEngine::gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(
+    std::uint32_t handle, Channel ch, std::uint8_t& band, std::uint8_t& group,
+    std::vector<ctyx::tagChannelScanClearScanResult>& results, bool& cancelled) {
   return OnPoller(body_.load(), [&](Poller& p) {
     return p.gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(handle, ch, band, group, results, cancelled);
   });

@@ -54,6 +54,9 @@ class TESSALY_API CTessalyEngine {
   static bool StartLogger(const char* logFilePath, int level);
   static void EndLogger();
   bool OnLine();
+  // Returns once every worker is gone and what they reported has reached
+  // the client; called on the notification or DataAccess thread it does not
+  // wait for that delivery.
   bool OffLine();
 
   // --- Devices and registry
@@ -78,6 +81,14 @@ class TESSALY_API CTessalyEngine {
   bool zq_RemoveReceiver(std::uint32_t hubHandle);
   // Online only: the hub's next poll reads its slots again.
   bool zq_UpdateReceiverInfo(std::uint32_t hubHandle);
+  // Whether the device has a polling worker of its own, and whether that
+  // one polls all the time: what a client restores after zq_RemoveReceiver
+  // when no final zq_AddReceiver follows.
+  bool IsPolled(std::uint32_t handle, bool& alwaysPolling);
+  // Gives a device without a worker one again: always polling (also
+  // offline, as StartMonitor), or polled as OnLine polls (online only).
+  // True when the device has a worker afterwards.
+  bool RestartPolling(std::uint32_t handle, bool alwaysPolling);
 
   // --- Workspaces: the caller's object, filled or read while the call waits
   // The registered devices, and only those, appended to the workspace.
@@ -164,6 +175,11 @@ class TESSALY_API CTessalyEngine {
   bool gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(std::uint32_t handle, ctyx::Channel ch, std::uint8_t& band,
                                              std::uint8_t& group,
                                              std::vector<ctyx::tagChannelScanClearScanResult>& results);
+  // The same with the scan's cancelled marker.
+  bool gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(std::uint32_t handle, ctyx::Channel ch, std::uint8_t& band,
+                                             std::uint8_t& group,
+                                             std::vector<ctyx::tagChannelScanClearScanResult>& results,
+                                             bool& cancelled);
   bool gnx_CHANNEL_SCAN_ACTIVE_SCAN_GetResult(std::uint32_t handle, ctyx::Channel ch, std::uint8_t& band,
                                               std::uint8_t& group, std::uint16_t& channelNo);
   bool gnx_CHANNEL_SCAN_SPECTRUM_SCAN_GetResult(std::uint32_t handle, ctyx::Channel ch, std::uint8_t& band,

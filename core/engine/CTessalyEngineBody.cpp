@@ -119,6 +119,9 @@ bool CTessalyEngineBody::OffLine() {
   // Forced monitors go too.
   poller_.Stop(true);
   JoinDroppedWorkers();
+  // What the stopped workers reported is delivered before OffLine returns,
+  // so nothing of theirs reaches the client after it.
+  if (ctyx::DataAccess* dataAccess = dataAccess_.load()) dataAccess->DrainNotices();
   return true;
 }
 

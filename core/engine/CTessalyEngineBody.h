@@ -46,6 +46,9 @@ class CTessalyEngineBody : public ctyx::DaCallback, public ctyx::PollerCallback 
   // Stops the polling workers, then DataAccess's threads; idempotent.
   void Uninitialize();
   bool OnLine();
+  // Stops and removes every worker, then waits until what they reported has
+  // been delivered to the client (not when called on the DataAccess or the
+  // notification thread).
   bool OffLine();
   // Stops every polling worker (restarting the Poller while online), then
   // has DataAccess replace the registry by the workspace's devices.  A null

@@ -1272,3 +1272,111 @@ TEST_F(EngineTest, DeletingAnOnlineEngineStopsEveryThreadAndNoCallbackFollows) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Going offline drains what the workers reported --------------------------------------
+
+TEST_F(EngineTest, OffLineReturnsOnlyOnceWhatTheWorkersReportedIsDeliveredAndNothingFollowsIt) {
+  ASSERT_TRUE(engine_->OnLine());
+  const std::uint32_t rx = RegisterRx();  // registered online: polled all the time
+  ASSERT_TRUE(FirstPolled(rx));
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kAlmostAll, 1, kWaitMs, rx));
+  // The client holds the notification thread in its first small update
+  // while a newer one queues up behind it.
+  std::promise<void> held;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto once = std::make_shared<std::once_flag>();
+  client_.SetHook([&, once, released](const EngineEvent& e) {
+    if (e.slot != EngineEvent::kSmall) return;
+    std::call_once(*once, [&] {
+      held.set_value();
+      released.wait_for(std::chrono::milliseconds(kWaitMs));
+    });
+  });
+  rx_.PatchRx(1, sim::gnx::kRxRssiA, {44});
+  ASSERT_EQ(held.get_future().wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+  const std::size_t reads = StatusReads(rx_);
+  rx_.PatchRx(2, sim::gnx::kRxRssiA, {45});
+  ASSERT_TRUE(rx_.WaitForCount(Match::TcpRead(kRxStatusRead), reads + 4, kWaitMs));
+
+  CTessalyEngine* engine = engine_.get();
+  std::future<bool> offline = std::async(std::launch::async, [engine] { return engine->OffLine(); });
+  EXPECT_EQ(offline.wait_for(std::chrono::milliseconds(5 * kIntervalMs)), std::future_status::timeout)
+      << "OffLine returned while a report of its workers was still undelivered";
+  release.set_value();
+  ASSERT_EQ(offline.wait_for(std::chrono::milliseconds(kWaitMs)), std::future_status::ready);
+  EXPECT_TRUE(offline.get());
+  const std::vector<EngineEvent> delivered = client_.Of(EngineEvent::kSmall);
+  EXPECT_TRUE(std::any_of(delivered.begin(), delivered.end(), [](const EngineEvent& e) {
+    return e.path == "/device/GNX/ChannelStatus[2]/RxStatus/RSSI_a" && e.value.GetValueAsInt32() == 45;
+  })) << "the queued report arrives before OffLine returns";
+  std::this_thread::sleep_for(std::chrono::milliseconds(5 * kIntervalMs));
+  EXPECT_EQ(client_.Count(EngineEvent::kSmall), delivered.size()) << "a report arrived after OffLine";
+  client_.SetHook(nullptr);
+}
+
+TEST_F(EngineTest, OffLineOnTheNotificationThreadDoesNotWaitForItsOwnDeliveries) {
+  ASSERT_TRUE(engine_->OnLine());
+  const std::uint32_t rx = RegisterRx();
+  ASSERT_TRUE(FirstPolled(rx));
+  ASSERT_TRUE(client_.WaitFor(EngineEvent::kAlmostAll, 1, kWaitMs, rx));
+  CTessalyEngine* engine = engine_.get();
+  std::promise<bool> result;
+  auto once = std::make_shared<std::once_flag>();
+  client_.SetHook([&, once, engine](const EngineEvent& e) {
+    if (e.slot != EngineEvent::kSmall) return;
+    std::call_once(*once, [&] { result.set_value(engine->OffLine()); });
+  });
+  rx_.PatchRx(1, sim::gnx::kRxRssiA, {46});
+  std::future<bool> inside = result.get_future();
+  if (inside.wait_for(std::chrono::milliseconds(kWaitMs)) != std::future_status::ready) {
+    std::fprintf(stderr, "OffLine on the notification thread waited for itself: deadlock\n");
+    std::abort();
+  }
+  EXPECT_TRUE(inside.get());
+  client_.SetHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineTest, APollingWorkerRemovedWithTheHubsSlotsCanBeRestartedInTheModeItHad) {
+  const std::uint32_t hub = Register(DT_ZQ, Model::ZQ_10, hub_);
+  ASSERT_NE(hub, 0u);
+  bool always = true;
+  EXPECT_FALSE(engine_->IsPolled(hub, always)) << "offline, no worker";
+  EXPECT_FALSE(engine_->RestartPolling(hub, false)) << "offline, polling as OnLine does has no worker";
+  // OnLine polls a device registered before it; a detection that hears it
+  // switches it to polling all the time.
+  ASSERT_TRUE(engine_->OnLine());
+  ASSERT_TRUE(FirstPolled(hub));
+  ASSERT_TRUE(engine_->IsPolled(hub, always));
+  EXPECT_FALSE(always);
+  ASSERT_TRUE(engine_->zq_RemoveReceiver(hub));
+  EXPECT_FALSE(engine_->IsPolled(hub, always));
+  ASSERT_TRUE(engine_->RestartPolling(hub, false));
+  ASSERT_TRUE(engine_->IsPolled(hub, always));
+  EXPECT_FALSE(always);
+  EXPECT_TRUE(engine_->RestartPolling(hub, true)) << "a worker is there already: nothing changes";
+  ASSERT_TRUE(engine_->IsPolled(hub, always));
+  EXPECT_FALSE(always);
+
+  ASSERT_TRUE(engine_->EndMonitor(hub));
+  ASSERT_TRUE(engine_->RestartPolling(hub, true));
+  ASSERT_TRUE(engine_->IsPolled(hub, always));
+  EXPECT_TRUE(always);
+  const std::size_t reads = hub_.Count(Match::Tcp());
+  EXPECT_TRUE(hub_.WaitForCount(Match::Tcp(), reads + 3, kWaitMs)) << "polled all the time";
+
+  // Offline, polling all the time is a forced monitor.
+  ASSERT_TRUE(engine_->OffLine());
+  ASSERT_TRUE(engine_->RestartPolling(hub, true));
+  ASSERT_TRUE(engine_->IsPolled(hub, always));
+  EXPECT_TRUE(always);
+  EXPECT_FALSE(engine_->RestartPolling(0xFFFF0000, true)) << "an unknown handle";
+}
+
+}  // namespace

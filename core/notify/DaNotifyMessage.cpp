@@ -1,9 +1,11 @@
 #include "core/notify/DaNotifyMessage.h"
 
+#include <chrono>
 #include <utility>
 
 #include "core/dataaccess/DaCallback.h"
 #include "foundation/Logger.h"
+#include "foundation/TyxThread.h"
 
 namespace ctyx {
 
@@ -18,24 +20,27 @@ void DaNotifyMessage::Post(std::unique_ptr<Message> message) {
   if (!message || !IsRunning()) return;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    messages_.push_back(std::move(message));
+    messages_.push_back({++posted_, std::move(message)});
   }
   newMessage_.Set();
 }
 
 void DaNotifyMessage::Clear() {
-  std::deque<std::unique_ptr<Message>> dropped;
+  std::deque<Queued> dropped;
   {
     std::lock_guard<std::mutex> guard(lock_);
     dropped.swap(messages_);
+    // Nothing is left to wait for.
+    delivered_ = posted_;
   }
+  deliveredChanged_.notify_all();
 }
 
 std::unique_ptr<DaNotifyMessage::Message> DaNotifyMessage::Pop(std::uint32_t& remaining) {
   std::lock_guard<std::mutex> guard(lock_);
   remaining = 0;
   if (messages_.empty()) return nullptr;
-  std::unique_ptr<Message> head = std::move(messages_.front());
+  std::unique_ptr<Message> head = std::move(messages_.front().message);
   messages_.pop_front();
   remaining = static_cast<std::uint32_t>(messages_.size());
   return head;
@@ -44,6 +49,41 @@ std::unique_ptr<DaNotifyMessage::Message> DaNotifyMessage::Pop(std::uint32_t& re
 std::size_t DaNotifyMessage::GetQueuedCount() const {
   std::lock_guard<std::mutex> guard(lock_);
   return messages_.size();
+}
+
+bool DaNotifyMessage::OnThreadStart() {
+  std::lock_guard<std::mutex> guard(lock_);
+  stopping_ = false;
+  return true;
+}
+
+void DaNotifyMessage::SignalStop() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stopping_ = true;
+  }
+  deliveredChanged_.notify_all();
+  TyxThread::SignalStop();
+}
+
+bool DaNotifyMessage::WaitUntilDelivered() {
+  if (GetThreadId() == tyxglib::CurrentThreadId()) return false;
+  std::unique_lock<std::mutex> guard(lock_);
+  const std::uint64_t target = posted_;
+  // The periodic look at IsRunning covers a thread that ended on its own.
+  while (delivered_ < target) {
+    if (stopping_ || !IsRunning()) return false;
+    deliveredChanged_.wait_for(guard, std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+void DaNotifyMessage::MarkDelivered() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    delivered_ = messages_.empty() ? posted_ : messages_.front().number - 1;
+  }
+  deliveredChanged_.notify_all();
 }
 
 void DaNotifyMessage::OnThreadRun() {
@@ -65,6 +105,7 @@ void DaNotifyMessage::OnNewMessage() {
     Coalesce(*message);
     Dispatch(*message);
     message.reset();
+    MarkDelivered();
     if (count % kBacklogEvery == 0 && remaining > kBacklogEvery) {
       Logger::Log1(Logger::INFO_, "<DaNotifyMessage::OnNewMessage> <Number of unprocessed messages[%u]>",
                    remaining);
@@ -78,7 +119,7 @@ void DaNotifyMessage::Coalesce(Message& message) {
   if (!message.IsSmallUpdate()) return;
   std::lock_guard<std::mutex> guard(lock_);
   for (auto it = messages_.begin(); it != messages_.end();) {
-    Message& queued = **it;
+    Message& queued = *it->message;
     bool took = false;
     if (queued.IsSmallUpdate()) {
       for (const auto& set : message.GetSets()) {

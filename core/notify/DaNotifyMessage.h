@@ -4,6 +4,8 @@
 // folding queued small updates of the same device into the record at hand.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -68,17 +70,36 @@ class DaNotifyMessage : public tyxglib::TyxThread {
   // Calls the callback for the message.
   void Dispatch(const Message& message);
 
+  // Waits until every message posted before the call has been delivered
+  // (those folded into a delivered one included).  False at once on this
+  // thread, which would wait for itself, and when the thread does not run
+  // or stops meanwhile.
+  bool WaitUntilDelivered();
+  void SignalStop() override;
+
  protected:
-  bool OnThreadStart() override { return true; }
+  bool OnThreadStart() override;
   void OnThreadRun() override;
   void OnThreadEnd() override {}
 
  private:
+  struct Queued {
+    std::uint64_t number;  // in posting order, from 1
+    std::unique_ptr<Message> message;
+  };
+
   void OnNewMessage();
+  // After a delivery: everything posted before the new head is delivered.
+  void MarkDelivered();
 
   tyxglib::Event newMessage_{false, false};
   mutable std::mutex lock_;
-  std::deque<std::unique_ptr<Message>> messages_;
+  std::deque<Queued> messages_;
+  // Guarded by lock_.
+  std::uint64_t posted_ = 0;
+  std::uint64_t delivered_ = 0;
+  bool stopping_ = false;
+  std::condition_variable deliveredChanged_;
   std::atomic<DaCallback*> callback_{nullptr};
 };
 

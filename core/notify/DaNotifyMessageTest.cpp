@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -177,6 +179,55 @@ TEST_F(DaNotifyMessageTest, MessagesPostedWhileTheThreadIsStoppedAreDiscarded) {
   notifier_.Stop();
   notifier_.Post(Of(1, DaNotifyMessage::kRegistered, 1));
   EXPECT_EQ(notifier_.GetQueuedCount(), 0u);
+}
+
+TEST_F(DaNotifyMessageTest, AWaitForDeliveryEndsOnceEveryEarlierMessageIsDeliveredFoldedOnesIncluded) {
+  recorder_.hold = true;
+  notifier_.Post(Of(1, DaNotifyMessage::kDetected, 99));
+  ASSERT_TRUE(recorder_.firstHeld.Wait(5000));
+  notifier_.Post(Small({{1, 1}}));
+  notifier_.Post(Of(1, DaNotifyMessage::kRegistered, 2));
+  notifier_.Post(Small({{1, 2}}));  // folded into the first small update
+  std::future<bool> waited = std::async(std::launch::async, [this] { return notifier_.WaitUntilDelivered(); });
+  EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  recorder_.release.Set();
+  ASSERT_EQ(waited.wait_for(std::chrono::milliseconds(5000)), std::future_status::ready);
+  EXPECT_TRUE(waited.get());
+  const std::vector<std::string> expected = {"detect 99", "small 1 /p/V=2 last", "register 2"};
+  EXPECT_EQ(recorder_.Lines(), expected);
+  // With nothing queued it returns at once.
+  EXPECT_TRUE(notifier_.WaitUntilDelivered());
+}
+
+TEST_F(DaNotifyMessageTest, AWaitForDeliveryEndsWhenTheThreadStopsAndFailsOnTheThreadItself) {
+  recorder_.hold = true;
+  notifier_.Post(Of(1, DaNotifyMessage::kDetected, 99));
+  ASSERT_TRUE(recorder_.firstHeld.Wait(5000));
+  notifier_.Post(Of(1, DaNotifyMessage::kRegistered, 2));
+  std::future<bool> waited = std::async(std::launch::async, [this] { return notifier_.WaitUntilDelivered(); });
+  EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+  notifier_.SignalStop();
+  ASSERT_EQ(waited.wait_for(std::chrono::milliseconds(5000)), std::future_status::ready);
+  EXPECT_FALSE(waited.get());
+  recorder_.release.Set();
+  notifier_.Stop();
+  EXPECT_FALSE(notifier_.WaitUntilDelivered()) << "a stopped thread delivers nothing more";
+
+  // Inside a delivery the thread would wait for itself.
+  DaNotifyMessage inner;
+  struct Inside : Recorder {
+    DaNotifyMessage* self = nullptr;
+    std::promise<bool> result;
+    void OnDaRegisterDevice(DeviceType, std::uint32_t) override { result.set_value(self->WaitUntilDelivered()); }
+  } inside;
+  inside.self = &inner;
+  inner.SetCallback(&inside);
+  ASSERT_TRUE(inner.Start());
+  inner.Post(Of(1, DaNotifyMessage::kRegistered, 1));
+  std::future<bool> fromInside = inside.result.get_future();
+  ASSERT_EQ(fromInside.wait_for(std::chrono::milliseconds(5000)), std::future_status::ready);
+  EXPECT_FALSE(fromInside.get());
+  inner.Stop();
 }
 
 }  // namespace
