@@ -28,6 +28,7 @@
 #include "bridge/GNZCommandStatus.h"
 #include "bridge/GPCHtoTX.h"
 #include "bridge/GnzInformation.h"
+#include "bridge/MessageLogItem.h"
 #include "bridge/MountedReceiverList.h"
 #include "bridge/PollingConfig.h"
 #include "bridge/QHCommonStatus.h"
@@ -36,7 +37,9 @@
 #include "bridge/SGNX.h"
 #include "bridge/SGNXChannel.h"
 #include "bridge/SGNZ.h"
+#include "bridge/SRDAlert.h"
 #include "bridge/SRDFormatData.h"
+#include "bridge/SRDMark.h"
 #include "bridge/SRDSaveSetting.h"
 #include "bridge/SZQ.h"
 #include "bridge/SecureKeyStat.h"
@@ -233,6 +236,38 @@ class CTessalyEngineProxy {
                                                                             TypeOfChannel channel);
   std::unique_ptr<ChannelScanResult> gnx_CHANNEL_SCAN_SPECTRUM_SCAN_GetResult(std::uint32_t handle,
                                                                               TypeOfChannel channel);
+
+  // Settings of the stored device only (CTessalyEngineProxySettings.cpp).
+  bool gnx_DESTINATION(std::uint32_t unDeviceHandle, TypeOfDestination eTypeOfDestination);
+  bool gnx_TX_TYPE(std::uint32_t unDeviceHandle, TypeOfChannel eChannel,
+                   TypeOfTransmitter eTypeOfTransmitter);
+
+  // Configuration lookups (CTessalyEngineProxyConfig.cpp): the integer set
+  // only when found; an empty text or empty arrays otherwise.
+  bool FindDeviceConfigValueAsInt(const char* fileName, const char* tagName, std::int32_t& value);
+  std::string FindDeviceConfigValueAsString(const char* fileName, const char* tagName);
+  std::vector<std::int32_t> FindDeviceConfigValueAsIntArrray(const char* fileName, const char* tagName);
+  std::vector<std::string> FindDeviceConfigValueAsStringArray(const char* fileName, const char* tagName);
+
+  // Status recorder and message log (CTessalyEngineProxyRecorder.cpp).
+  bool gr_StartGNXStatusRecorder();
+  bool gr_StopGNXStatusRecorder();
+  bool gr_ClearGNXStatusLog();
+  bool gr_ClearGNXStatusLog(std::uint32_t handle);
+  std::unique_ptr<SRDFormatData> gr_GetGNXStatusLog(std::uint32_t handle, TypeOfChannel channel);
+  std::unique_ptr<SRDFormatData> gr_GetGNXStatusLog(std::uint32_t handle, TypeOfChannel channel,
+                                                    const DateTime& timeFrom, std::uint32_t seconds);
+  bool gr_AddAlert(std::uint32_t handle, TypeOfChannel channel, const SRDAlert& alert);
+  bool gr_RemoveAlert(std::uint32_t handle, TypeOfChannel channel, int index, int count);
+  bool gr_SetAlert(std::uint32_t handle, TypeOfChannel channel, const std::vector<SRDAlert>& alerts);
+  // Labels cut to 255 bytes at a character boundary.
+  bool gr_SetMark(bool markAll, std::uint32_t handle, TypeOfChannel channel,
+                  const std::vector<SRDMark>& marks);
+  bool gr_SaveAsSRDFile(const char* folder);
+  bool gr_SetAutoSaveSetting(const SRDSaveSetting& setting);
+  bool InitializeMessageLog(const char* folder, const char* title);
+  // False without a call for an item without messages.
+  bool AddMessageLog(const MessageLogItem& item);
 
   // Device snapshots: engine device and status objects into the host's.
   static std::unique_ptr<TyxDevice> CreateDevice(const ctyx::CTyxDevice& device);  // null: unknown kind

@@ -381,4 +381,19 @@ bool CTessalyEngineProxy::qh_IDENTIFICATION(std::uint32_t unDeviceHandle, TypeOf
   return m_pEngine != nullptr &&
          m_pEngine->qh_IDENTIFICATION(unDeviceHandle, CParamConverter::ConvertChannel(eChannel), bBlinkOn);
 }
+// --- Settings of the stored device only, refused on-line by the engine ----------------
+
+bool CTessalyEngineProxy::gnx_DESTINATION(std::uint32_t unDeviceHandle,
+                                          TypeOfDestination eTypeOfDestination) {
+  return m_pEngine != nullptr &&
+         m_pEngine->gnx_DESTINATION(unDeviceHandle, CParamConverter::ConvertDestination(eTypeOfDestination));
+}
+
+bool CTessalyEngineProxy::gnx_TX_TYPE(std::uint32_t unDeviceHandle, TypeOfChannel eChannel,
+                                      TypeOfTransmitter eTypeOfTransmitter) {
+  return m_pEngine != nullptr &&
+         m_pEngine->gnx_TX_TYPE(unDeviceHandle, CParamConverter::ConvertChannel(eChannel),
+                                CParamConverter::ConvertTransmitterType(eTypeOfTransmitter));
+}
+
 }  // namespace CorvaneTessalyEngine

@@ -15,6 +15,7 @@
 #include "bridge/BridgeExport.h"
 #include "bridge/CPAFormatData.h"
 #include "bridge/ChannelScanResult.h"
+#include "bridge/DateTime.h"
 #include "bridge/DeviceFinderParam.h"
 #include "bridge/DeviceUpdateInfomation.h"
 #include "bridge/Enumerations.h"
@@ -22,12 +23,16 @@
 #include "bridge/GNZCommandStatus.h"
 #include "bridge/GPCHtoTX.h"
 #include "bridge/GnzInformation.h"
+#include "bridge/MessageLogItem.h"
 #include "bridge/MountedReceiverList.h"
 #include "bridge/PollingConfig.h"
 #include "bridge/SCDATFormatData.h"
 #include "bridge/SGNX.h"
 #include "bridge/SGNZ.h"
+#include "bridge/SRDAlert.h"
 #include "bridge/SRDFormatData.h"
+#include "bridge/SRDMark.h"
+#include "bridge/SRDSaveSetting.h"
 #include "bridge/SZQ.h"
 #include "bridge/SecureKeyStat.h"
 #include "bridge/TyxDevice.h"
@@ -223,6 +228,49 @@ class TESSALY_CLR_API TessalyEngine {
                                                                             TypeOfChannel eChannel);
   std::unique_ptr<ChannelScanResult> gnx_CHANNEL_SCAN_SPECTRUM_SCAN_GetResult(std::uint32_t unDeviceHandle,
                                                                               TypeOfChannel eChannel);
+
+  // Settings of the stored device only: false on-line.
+  bool gnx_DESTINATION(std::uint32_t unDeviceHandle, TypeOfDestination eTypeOfDestination);
+  bool gnx_TX_TYPE(std::uint32_t unDeviceHandle, TypeOfChannel eChannel,
+                   TypeOfTransmitter eTypeOfTransmitter);
+
+  // Device configuration lookups (TessalyEngineRecorder.cpp).  The integer
+  // is set only when found; a missing text is empty, missing arrays have no
+  // elements.
+  bool FindDeviceConfigValueAsInt(const std::string& strConfigFileName, const std::string& strTagName,
+                                  std::int32_t& rOutValue);
+  std::string FindDeviceConfigValueAsString(const std::string& strConfigFileName,
+                                            const std::string& strTagName);
+  std::vector<std::int32_t> FindDeviceConfigValueAsIntArrray(const std::string& strConfigFileName,
+                                                             const std::string& strTagName);
+  std::vector<std::string> FindDeviceConfigValueAsStringArray(const std::string& strConfigFileName,
+                                                              const std::string& strTagName);
+
+  // Status recorder.  A recording is null when the receiver channel has
+  // none.  A mark label longer than 255 bytes is cut to fit, at a character
+  // boundary, as a saved recording keeps it.  Saves are posted; their
+  // progress arrives as notifications 13 to 15.
+  bool gr_StartGNXStatusRecorder();
+  bool gr_StopGNXStatusRecorder();
+  bool gr_ClearGNXStatusLog();
+  bool gr_ClearGNXStatusLog(std::uint32_t unDeviceHandle);
+  std::unique_ptr<SRDFormatData> gr_GetGNXStatusLog(std::uint32_t unDeviceHandle, TypeOfChannel eChannel);
+  std::unique_ptr<SRDFormatData> gr_GetGNXStatusLog(std::uint32_t unDeviceHandle, TypeOfChannel eChannel,
+                                                    const DateTime& timeFrom, std::uint32_t unDurationSec);
+  bool gr_AddAlert(std::uint32_t unDeviceHandle, TypeOfChannel eChannel, const SRDAlert& alert);
+  bool gr_RemoveAlert(std::uint32_t unDeviceHandle, TypeOfChannel eChannel, int index, int count);
+  bool gr_SetAlert(std::uint32_t unDeviceHandle, TypeOfChannel eChannel,
+                   const std::vector<SRDAlert>& listAlert);
+  bool gr_SetMark(bool bMarkAll, std::uint32_t unDeviceHandle, TypeOfChannel eChannel,
+                  const std::vector<SRDMark>& listMark);
+  bool gr_SaveAsSRDFile(const std::string& strFolderPath);
+  // False, sending nothing, for a negative interval or time of day.
+  bool gr_SetAutoSaveSetting(const SRDSaveSetting& setting);
+
+  // Message log.  An item without a message is refused before anything is
+  // written.
+  bool InitializeMessageLog(const std::string& strLogFolder, const std::string& strLogTitle);
+  bool AddMessageLog(const MessageLogItem& item);
 
   // Documents (TessalyEngineDocuments.cpp).  A load gives null when its file
   // cannot be read.  Workspaces need the engine, which takes the loaded

@@ -358,4 +358,17 @@ bool TessalyEngine::qh_IDENTIFICATION(std::uint32_t unDeviceHandle, TypeOfChanne
   CTessalyEngineProxy* proxy = Proxy();
   return proxy != nullptr && proxy->qh_IDENTIFICATION(unDeviceHandle, eChannel, bBlinkOn);
 }
+// --- Settings of the stored device only ---------------------------------------------------
+
+bool TessalyEngine::gnx_DESTINATION(std::uint32_t unDeviceHandle, TypeOfDestination eTypeOfDestination) {
+  CTessalyEngineProxy* proxy = Proxy();
+  return proxy != nullptr && proxy->gnx_DESTINATION(unDeviceHandle, eTypeOfDestination);
+}
+
+bool TessalyEngine::gnx_TX_TYPE(std::uint32_t unDeviceHandle, TypeOfChannel eChannel,
+                                TypeOfTransmitter eTypeOfTransmitter) {
+  CTessalyEngineProxy* proxy = Proxy();
+  return proxy != nullptr && proxy->gnx_TX_TYPE(unDeviceHandle, eChannel, eTypeOfTransmitter);
+}
+
 }  // namespace CorvaneTessalyEngine

@@ -15,6 +15,7 @@
 
 #include "bridge/BridgeTestFixture.h"
 #include "bridge/TessalyEngine.h"
+#include "bridge/TyxDeviceGNX.h"
 #include "testing/LogCapture.h"
 
 namespace CorvaneTessalyEngine::testing {
@@ -730,6 +731,38 @@ TEST_F(BridgeSettings, NoPasswordOrSecureKeyReachesTheLog) {
   for (const char* fragment : {"A1 B2", "B2 C3", "C3 D4", "D4 E5", "E5 F6", "F6 97", "a1 b2", "A1B2"}) {
     EXPECT_EQ(raw.find(fragment), std::string::npos) << fragment;
   }
+}
+
+// Off-line, settings change the stored device and reach no wire; the two
+// settings that exist only there are refused on-line.
+TEST_F(BridgeTest, OffLineSettingsChangeTheStoredReceiverAndTheStoredOnlyOnesAreRefusedOnLine) {
+  Initialize();
+  const std::uint32_t rx = Register(TypeOfDevice::GNX, TypeOfModel::GNX_K20V, rx_);
+  ASSERT_NE(rx, 0u);
+  rx_.ClearJournal();
+  EXPECT_TRUE(engine_->gnx_RECEIVER_NAME(rx, "STORED"));
+  EXPECT_TRUE(engine_->gnx_DESTINATION(rx, TypeOfDestination::CE_W));
+  EXPECT_TRUE(engine_->gnx_TX_TYPE(rx, CH2, TypeOfTransmitter::GNV_20V));
+  EXPECT_TRUE(engine_->gnx_TX_TYPE(rx, CH1, TypeOfTransmitter::GNZ_L10));
+  EXPECT_EQ(rx_.Count(Match::Tcp()), 0u);
+  std::unique_ptr<TyxDevice> snapshot = engine_->GetDevice(rx);
+  auto* gnx = dynamic_cast<TyxDeviceGNX*>(snapshot.get());
+  ASSERT_NE(gnx, nullptr);
+  EXPECT_EQ(gnx->get_CommonStatus().get_RECEIVER_NAME(), "STORED");
+  EXPECT_EQ(gnx->get_Destination(), TypeOfDestination::CE_W);
+  EXPECT_EQ(gnx->get_StatusChannel2().get_MetaData().get_TransmitterType(), TypeOfTransmitter::GNV_20V);
+  EXPECT_EQ(gnx->get_StatusChannel1().get_MetaData().get_TransmitterType(), TypeOfTransmitter::GNZ_L10);
+  // An unknown handle has no stored device.
+  EXPECT_FALSE(engine_->gnx_DESTINATION(0xFFFF0000u, TypeOfDestination::CE_W));
+  EXPECT_FALSE(engine_->gnx_RECEIVER_NAME(0xFFFF0000u, "NONE"));
+
+  ASSERT_TRUE(engine_->OnLine());
+  EXPECT_FALSE(engine_->gnx_DESTINATION(rx, TypeOfDestination::J_JB));
+  EXPECT_FALSE(engine_->gnx_TX_TYPE(rx, CH1, TypeOfTransmitter::GNV_10));
+  EXPECT_EQ(engine_->GetDevice(rx)->get_Model(), TypeOfModel::GNX_K20V);
+  TessalyEngine idle;
+  EXPECT_FALSE(idle.gnx_DESTINATION(rx, TypeOfDestination::CE_W));
+  EXPECT_FALSE(idle.gnx_TX_TYPE(rx, CH1, TypeOfTransmitter::GNZ_L10));
 }
 
 }  // namespace
