@@ -52,6 +52,7 @@ bool TCPSocket::Open(const char* address, std::int32_t port, std::uint32_t timeo
   received_ = 0;
   frameLength_ = 0;
   garbage_ = false;  // a new connection has no late bytes
+  quiet_ = false;
 
   if (const int e = socket_.Create(SocketKind::kTcp); e != 0) {
     lastError_ = e;
@@ -76,7 +77,13 @@ bool TCPSocket::SendRequest(const std::uint8_t* data, std::uint32_t length) {
   if (!IsOpen() || (data == nullptr && length > 0)) return false;
   // Always, not only after a timed-out wait: a device that answers twice
   // leaves a whole frame behind even when the first answer was in time.
-  TryToCleanupGarbage();
+  // A wait just before that saw nothing arrive has checked that already.
+  if (quiet_) {
+    frameLength_ = received_;  // as the drain does: what came with the last reply went with it
+    quiet_ = false;
+  } else {
+    TryToCleanupGarbage();
+  }
   garbage_ = false;
   const int e = socket_.Send(data, length);
   if (e == 0) return true;
@@ -87,7 +94,23 @@ bool TCPSocket::SendRequest(const std::uint8_t* data, std::uint32_t length) {
   return false;
 }
 
+bool TCPSocket::WaitForWake(std::uint32_t timeoutMs, SocketWake& wake) {
+  quiet_ = false;
+  bool woken = false;
+  bool quiet = false;
+  const int e = tyxglib::WaitForWake(wake, IsOpen() ? &socket_ : nullptr, timeoutMs, woken, quiet);
+  if (e != 0) {
+    lastError_ = e;
+    Logger::Log0(Logger::ERROR, "<TCPSocket::WaitForWake> <Failed to ::poll(%s). Error(%u)>", address_.c_str(),
+                 AsUnsigned(e));
+    return false;
+  }
+  quiet_ = quiet && IsOpen();
+  return woken;
+}
+
 bool TCPSocket::DoGetResponse(std::uint32_t& received, bool& timedOut) {
+  quiet_ = false;
   timedOut = false;
   received = 0;
   bool ready = false;
@@ -146,6 +169,7 @@ bool TCPSocket::GetResponse(std::uint32_t& received) {
 
 bool TCPSocket::GetNextResponse(std::uint32_t& received) {
   received = 0;
+  quiet_ = false;
   if (!IsOpen() || !buffer_) return false;
   const std::uint32_t behind = received_ - std::min(frameLength_, received_);
   if (behind > 0) std::memmove(buffer_.get(), buffer_.get() + frameLength_, behind);
@@ -230,6 +254,7 @@ bool TCPSocket::CompleteFrame(std::uint32_t& received) {
 }
 
 void TCPSocket::TryToCleanupGarbage() {
+  quiet_ = false;
   if (!IsOpen()) return;
   std::uint32_t total = 0;
   // Bytes that came with the last reply, behind its frame, went out with it.
@@ -262,6 +287,7 @@ void TCPSocket::TryToCleanupGarbage() {
 }
 
 void TCPSocket::Close() {
+  quiet_ = false;
   if (socket_.IsValid()) {
     Logger::Log2(Logger::INFO_, "<TCPSocket::Close> <%s:%u>", address_.c_str(), static_cast<unsigned>(port_));
     socket_.Shutdown();

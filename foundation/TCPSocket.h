@@ -2,7 +2,8 @@
 // until its whole frame (9 + the length in header bytes 5 and 6) has
 // arrived; bytes that arrived after it stay for GetNextResponse, and
 // whatever is left in the connection (a late reply, a duplicate, the tail of
-// a partial one) is drained before the next request.  Waits end early, with
+// a partial one) is drained before the next request (or was seen not to
+// have come in the wait before it).  Waits end early, with
 // WSAEINTR as the last error, when the thread's SocketInterrupt is set.  Used
 // by one thread at a time; takes no locks.
 #pragma once
@@ -48,6 +49,11 @@ class TCPSocket {
   bool DoGetResponse(std::uint32_t& received, bool& timedOut);
   // Discards bytes that are waiting, without blocking.
   void TryToCleanupGarbage();
+  // The wait between two exchanges: up to the time-out, until the wake is
+  // raised (true).  The connection is watched meanwhile; when nothing arrived
+  // on it up to the end of the wait, the next SendRequest knows there is
+  // nothing to drain and sends at once.
+  bool WaitForWake(std::uint32_t timeoutMs, SocketWake& wake);
   void Close();
 
   bool IsOpen() const { return socket_.IsValid(); }
@@ -85,6 +91,9 @@ class TCPSocket {
   std::uint32_t windowStart_ = 0;
   std::uint32_t windowMs_ = 0;
   bool garbage_ = false;
+  // Set by a WaitForWake that saw nothing arrive, up to the next SendRequest
+  // or receive: the drain would find nothing.
+  bool quiet_ = false;
   std::uint32_t timeoutMs_ = 0;
   std::uint32_t retry_ = kDefaultRetry;
   std::uint32_t connectTimeoutMs_ = kDefaultConnectTimeoutMs;

@@ -476,6 +476,67 @@ TEST_F(TCPSocketTest, TheThreadsInterruptEndsResponseWaitsAndConnectsAtOnceUntil
   EXPECT_EQ(client_.GetLastError(), WSAEINTR);
 }
 
+TEST_F(TCPSocketTest, TheWaitBetweenRequestsEndsAtTheWakeAndWhatArrivedDuringItIsDrainedBeforeTheNextRequest) {
+  const Bytes first = Frame(2, 0x10);
+  const Bytes second = Frame(3, 0x30);
+  const Bytes third = Frame(4, 0x40);
+  Event duplicateNow(true);
+  Event duplicateSent(true);
+  TcpPeer peer([&](Conn& c) {
+    if (!c.Read(10)) return;
+    c.Send(first);
+    if (!duplicateNow.Wait(5000)) return;
+    c.Send(first);  // the device answers the first request twice
+    duplicateSent.Set();
+    if (c.Read(10)) c.Send(second);
+    if (c.Read(10)) c.Send(third);
+  });
+  ASSERT_TRUE(Open(peer, 1000));
+  ASSERT_TRUE(client_.SendRequest(kRequest.data(), 10));
+  std::uint32_t n = 0;
+  ASSERT_TRUE(client_.GetResponse(n));
+  EXPECT_EQ(Received(), first);
+
+  // A raise from another thread ends the wait at once.
+  SocketWake wake;
+  std::thread raiser([&] {
+    Pause(30);
+    wake.Raise();
+  });
+  auto start = Steady::now();
+  EXPECT_TRUE(client_.WaitForWake(5000, wake));
+  raiser.join();
+  EXPECT_LT(Steady::now() - start, std::chrono::milliseconds(1000));
+
+  // The duplicate lands before or during the next wait, which still runs its
+  // time-out; the request after it drains the duplicate and gets its own reply.
+  duplicateNow.Set();
+  ASSERT_TRUE(duplicateSent.Wait(5000));
+  start = Steady::now();
+  EXPECT_FALSE(client_.WaitForWake(50, wake));
+  EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(50));
+  ASSERT_TRUE(client_.SendRequest(kRequest.data(), 10));
+  const std::string drained = "<TCPSocket::TryToCleanupGarbage> <Clean up garbage(" + address_ + ") 11bytes>";
+  EXPECT_TRUE(log_.Contains(drained));
+  ASSERT_TRUE(client_.GetResponse(n));
+  EXPECT_EQ(Received(), second);
+
+  // Nothing came in this wait: the request goes out with nothing to drain.
+  EXPECT_FALSE(client_.WaitForWake(20, wake));
+  ASSERT_TRUE(client_.SendRequest(kRequest.data(), 10));
+  ASSERT_TRUE(client_.GetResponse(n));
+  EXPECT_EQ(Received(), third);
+  EXPECT_EQ(LinesStartingWith("<TCPSocket::TryToCleanupGarbage>"), 1);
+
+  // Closed, the wait watches the wake alone.
+  client_.Close();
+  start = Steady::now();
+  EXPECT_FALSE(client_.WaitForWake(20, wake));
+  EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(20));
+  wake.Raise();
+  EXPECT_TRUE(client_.WaitForWake(5000, wake));
+}
+
 TEST_F(TCPSocketTest, OpenOnAnOpenSocketIsRefusedAndCloseLogsOnce) {
   TcpPeer peer([](Conn& c) { c.Read(10); });
   ASSERT_TRUE(Open(peer, 100));

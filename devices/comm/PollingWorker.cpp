@@ -58,6 +58,11 @@ bool PollingWorker::Start(PollerCallback* callback) {
   callback_.store(callback);
   stopSignal_.Reset();
   interrupt_.Reset();
+  stopping_.store(false);
+  // The last run's stop raised the wake; a command that is still queued
+  // keeps it raised.
+  wake_.Take();
+  if (queue_.GetCount() != 0) wake_.Raise();
   return tyxglib::TyxThread::Start();
 }
 
@@ -71,8 +76,10 @@ bool PollingWorker::Stop() {
 }
 
 void PollingWorker::SignalStop() {
+  stopping_.store(true);
   stopSignal_.Set();
   if (PollingTimings::Get().stopEndsExchange) interrupt_.Set();
+  wake_.Raise();
   tyxglib::TyxThread::SignalStop();
 }
 
@@ -135,8 +142,17 @@ void PollingWorker::CloseConnection() {
   connectionOpen_.store(false);
 }
 
+PollingWorker::Tick PollingWorker::WaitForTick(std::uint32_t timeoutMs) {
+  // The stop comes first, so it wins when both are there; a command that
+  // came before the wait is taken without one.
+  if (stopping_.load()) return Tick::kStop;
+  if (wake_.Take()) return Tick::kCommand;
+  const bool woken = connection_.WaitForWake(timeoutMs, wake_);
+  if (stopping_.load()) return Tick::kStop;
+  return woken ? Tick::kCommand : Tick::kPoll;
+}
+
 void PollingWorker::OnThreadRun() {
-  tyxglib::Event* const stop = GetStopEvent();
   const tyxglib::ScopedSocketInterrupt interruptible(&interrupt_);
   std::uint64_t pollCounter = 0;
   std::uint32_t errorCount = 0;
@@ -147,12 +163,11 @@ void PollingWorker::OnThreadRun() {
 
   std::uint32_t wait = PollingTimings::Get().firstWaitMs;
   for (;;) {
-    // The stop event comes first, so it wins when both are set.
-    const int woke = tyxglib::WaitForEvents({stop, &commandEvent_}, wait);
-    if (woke == 0) break;
-    if (woke == 1) {
+    const Tick tick = WaitForTick(wait);
+    if (tick == Tick::kStop) break;
+    if (tick == Tick::kCommand) {
       if (connectionOpen_.load()) ExecuteCommand();
-    } else if (woke == tyxglib::kWaitTimeout) {
+    } else {
       const std::uint64_t before = pollCounter;
       DoPolling(pollCounter, errorCount);
       if (before == 0 && pollCounter == 1) {
@@ -160,9 +175,6 @@ void PollingWorker::OnThreadRun() {
         if (PollerCallback* callback = callback_.load()) callback->OnPollerNotifyFirstPolling(device_.get());
       }
       if (resetPollCounter_.exchange(false)) pollCounter = 0;
-    } else {
-      Logger::Log0(Logger::PANIC, "<PollingWorker::OnThreadRun> <Invalid event handle.>");
-      break;
     }
     wait = CPollingConfig::EffectiveStatusInterval(pollingSetting_.GetStatusPollingInterval());
   }
@@ -272,7 +284,7 @@ bool PollingWorker::SendCommand(const EthernetCommandPtr& command) {
   if (!command->CreateDoneEvent()) return false;
   if (!command->HasCancelEvent() && !command->CreateCancelEvent()) return false;
   queue_.Push(command);
-  commandEvent_.Set();
+  wake_.Raise();
 
   // Completion first: a command that is done counts even when a stop came too.
   const int woke =

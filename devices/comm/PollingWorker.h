@@ -98,12 +98,20 @@ class PollingWorker : public tyxglib::TyxThread {
  private:
   bool TryToOpenSocket();
   void CloseConnection();
+  enum class Tick { kStop, kCommand, kPoll };
+  // Waits up to the time-out for the next thing to do; the stop wins.
+  Tick WaitForTick(std::uint32_t timeoutMs);
   void DoPolling(std::uint64_t& pollCounter, std::uint32_t& errorCount);
   void OnNotifyDeviceInfo();
   void OnNotifyDeadOrAlive(bool alive);
   void ExecuteCommand();
 
-  tyxglib::Event commandEvent_{false, false};
+  // Raised by SendCommand and by SignalStop: the worker thread's wait
+  // between polls watches it together with its connection, in one poll.
+  tyxglib::SocketWake wake_;
+  // Set by SignalStop until the next Start: what the worker thread's wait
+  // checks when it wakes.
+  std::atomic<bool> stopping_{false};
   // Set by SignalStop until the next Start: what a sender's wait watches, so
   // that it never depends on the thread base's event coming and going.
   tyxglib::Event stopSignal_{true, false};

@@ -557,6 +557,49 @@ TEST_F(PollingWorkerTest, StopWinsOverCommandsThatKeepArriving) {
   EXPECT_EQ(device_.Count(Match::TcpWrite(kSettingWrite)), writes);
 }
 
+// A minute between polls: a command or a stop ends the wait at once, whether
+// or not a stop also ends the exchange in progress.
+struct LongWaitCase {
+  const char* name;
+  bool command;
+  bool stopEndsExchange;
+};
+
+class PollingWorkerLongWaitTest : public PollingWorkerTest,
+                                  public ::testing::WithParamInterface<LongWaitCase> {};
+
+TEST_P(PollingWorkerLongWaitTest, ACommandOrAStopEndsTheWaitBetweenPollsAtOnce) {
+  const LongWaitCase& c = GetParam();
+  PollingTimings timings{2000, 10, 1, 3};
+  timings.stopEndsExchange = c.stopEndsExchange;
+  PollingTimings::Scope scope{timings};
+  CPollingConfig::GetInstance().Set(DT_GNX, CDevicePollingSetting(3600, 60000, kTimeoutMs, 0));
+  TestWorker& worker = MakeWorker();
+  worker.SetAlwaysPolling(true);
+  ASSERT_TRUE(worker.Start(&callback_));
+  ASSERT_TRUE(callback_.WaitFor(Report::kFirstPolling, 1, 2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // well inside the wait
+
+  const auto start = std::chrono::steady_clock::now();
+  if (c.command) {
+    auto command = Write(0x5A);
+    EXPECT_TRUE(worker.SendCommand(command));
+    EXPECT_TRUE(command->GetResult());
+  } else {
+    EXPECT_TRUE(worker.Stop());
+    EXPECT_FALSE(worker.IsRunning());
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_EQ(device_.Count(Match::TcpWrite(kSettingWrite)), c.command ? 1u : 0u);
+  EXPECT_EQ(StatusReads(), 1u);  // neither brings the next poll forward
+}
+
+INSTANTIATE_TEST_SUITE_P(Wakes, PollingWorkerLongWaitTest,
+                         ::testing::Values(LongWaitCase{"Command", true, true},
+                                           LongWaitCase{"Stop", false, true},
+                                           LongWaitCase{"StopThatLetsExchangesRunOut", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PollingWorkerTest, ResetPollingCounterMakesTheNextPollAFirstPollAgain) {
   TestWorker& worker = MakeWorker();
   worker.SetAlwaysPolling(true);

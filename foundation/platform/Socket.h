@@ -101,6 +101,8 @@ constexpr bool IsLoopbackAddress(std::uint32_t address) { return (address & 0xFF
 // WaitReadable and Connect on that thread ends at once with WSAEINTR, so a
 // thread told to stop is not kept for the rest of a device's time-out.
 // Set and Reset are safe from any thread; the object must outlive the scope.
+class Socket;
+
 class SocketInterrupt {
  public:
   SocketInterrupt();
@@ -119,6 +121,42 @@ class SocketInterrupt {
   std::atomic<bool> set_{false};
   int fd_ = -1;  // readable while set
 };
+
+// A wake-up for a thread that waits in WaitForWake, raised from any thread:
+// a flag that a wait takes (auto-reset), with a descriptor that the wait
+// watches.  A thread that waits between exchanges this way needs no event,
+// lock or condition variable for it: one poll covers the wake, its socket
+// and the time-out.
+class SocketWake {
+ public:
+  SocketWake();
+  ~SocketWake();
+  SocketWake(const SocketWake&) = delete;
+  SocketWake& operator=(const SocketWake&) = delete;
+
+  // Stays raised until a wait or Take takes it; raising a raised wake adds
+  // nothing.  Safe from any thread.
+  void Raise();
+  // Takes a raised wake (true); false, without a system call, when none is.
+  bool Take();
+  bool IsRaised() const { return raised_.load(std::memory_order_acquire); }
+
+ private:
+  friend int WaitForWake(SocketWake&, const Socket*, std::uint32_t, bool&, bool&);
+  // After a wait found the descriptor readable: clears it and takes the flag.
+  bool TakeSignalled();
+  std::atomic<bool> raised_{false};
+  int fd_ = -1;  // readable once raised, until taken
+};
+
+// Waits up to the time-out (0xFFFFFFFF: for ever) until the wake is raised,
+// and takes it (woken).  A valid `watched` socket is watched meanwhile:
+// `quiet` stays true while nothing (data, an end of connection, an error)
+// arrives on it, so a caller knows that nothing waits to be read without a
+// call of its own; once something does, the wait goes on for the wake
+// alone.  The thread's SocketInterrupt is not watched: a stopping thread is
+// woken by its wake.  Returns 0 or an error number.
+int WaitForWake(SocketWake& wake, const Socket* watched, std::uint32_t timeoutMs, bool& woken, bool& quiet);
 
 // Installs an interrupt for the calling thread and puts the previous one
 // back at the end of the scope.  Null installs none.
@@ -185,6 +223,7 @@ class Socket {
 
  private:
   friend class SocketPoller;
+  friend int WaitForWake(SocketWake&, const Socket*, std::uint32_t, bool&, bool&);
   std::atomic<int> fd_{-1};
 };
 

@@ -179,6 +179,68 @@ void SocketInterrupt::Reset() {
   set_.store(false, std::memory_order_release);
 }
 
+SocketWake::SocketWake() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+SocketWake::~SocketWake() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void SocketWake::Raise() {
+  // A raised wake's descriptor is readable already (or about to be).
+  if (raised_.exchange(true, std::memory_order_acq_rel)) return;
+  const std::uint64_t one = 1;
+  while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+bool SocketWake::Take() {
+  if (!raised_.load(std::memory_order_acquire)) return false;
+  return TakeSignalled();
+}
+
+bool SocketWake::TakeSignalled() {
+  // The descriptor first: a Raise after this read makes it readable again,
+  // so no raise is lost.  A count left by a raise whose flag was taken
+  // already only makes the next wait look once more.
+  std::uint64_t value = 0;
+  while (::read(fd_, &value, sizeof value) < 0 && errno == EINTR) {
+  }
+  return raised_.exchange(false, std::memory_order_acq_rel);
+}
+
+int WaitForWake(SocketWake& wake, const Socket* watched, std::uint32_t timeoutMs, bool& woken, bool& quiet) {
+  int fd = watched != nullptr ? watched->fd_.load(std::memory_order_relaxed) : -1;
+  quiet = true;
+  woken = wake.Take();
+  if (woken) return 0;
+  using Steady = std::chrono::steady_clock;
+  const auto deadline = Steady::now() + std::chrono::milliseconds(timeoutMs);
+  int wait = PollTimeout(timeoutMs);
+  for (;;) {
+    pollfd p[2] = {{wake.fd_, POLLIN, 0}, {fd, POLLIN, 0}};
+    const int r = ::poll(p, fd >= 0 ? 2 : 1, wait);
+    if (r < 0 && errno != EINTR) return LastError();
+    if (r == 0) return 0;  // the time-out
+    if (r > 0) {
+      if (p[0].revents != 0 && wake.TakeSignalled()) {
+        woken = true;
+        return 0;
+      }
+      if (fd >= 0 && p[1].revents != 0) {
+        // Readable now, and it stays so until read: the wake alone from here.
+        quiet = false;
+        fd = -1;
+      }
+    }
+    if (wait > 0) {
+      // Rounded up: the wait never ends before its time-out.
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now()).count();
+      if (left <= 0) return 0;
+      wait = left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left);
+    }
+  }
+}
+
 ScopedSocketInterrupt::ScopedSocketInterrupt(const SocketInterrupt* interrupt) : previous_(t_interrupt) {
   t_interrupt = interrupt;
 }
