@@ -7,63 +7,38 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
 #include <memory>
 #include <string>
-#include <thread>
-#include <utility>
 
 #include "bridge/CClientCallback.h"
 #include "bridge/DeviceFinderParam.h"
 #include "bridge/PollingConfig.h"
 #include "bridge/TessalyEngine.h"
-#include "devices/comm/CPollingConfig.h"
-#include "devices/comm/PollingTimings.h"
 #include "foundation/platform/Socket.h"
 #include "testing/HostNotificationRecorder.h"
 #include "testing/LoopbackSubnet.h"
+#include "testing/ShortPolling.h"
 #include "testing/SimCharger.h"
 #include "testing/SimHub.h"
 #include "testing/SimReceiver.h"
 #include "testing/SimRemoteUnit.h"
+#include "testing/Waits.h"
 
 namespace CorvaneTessalyEngine::testing {
 
 using tessaly::testing::HostNotification;
 using tessaly::testing::HostNotificationRecorder;
 
-constexpr std::int32_t kIntervalMs = 20;
-constexpr std::int32_t kTimeoutMs = 60;
+constexpr std::int32_t kIntervalMs = tessaly::testing::ShortPolling::kIntervalMs;
+constexpr std::int32_t kTimeoutMs = tessaly::testing::ShortPolling::kTimeoutMs;
 constexpr std::int32_t kReplyTimeoutMs = 100;
 constexpr std::uint32_t kWaitMs = 5000;
 
-// Runs a call on a thread of its own; one that does not return in time is a
-// deadlock, and the process ends rather than hang the run.
-template <class F>
-auto WithinOrAbort(std::uint32_t timeoutMs, const char* what, F&& call) {
-  auto future = std::async(std::launch::async, std::forward<F>(call));
-  if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-    std::fprintf(stderr, "%s did not return within %u ms: deadlock\n", what, timeoutMs);
-    std::abort();
-  }
-  return future.get();
-}
+using tessaly::testing::Eventually;
+using tessaly::testing::WithinOrAbort;
 
-// Waits until the condition holds or the time is up.
-template <class F>
-bool Eventually(F&& condition, std::uint32_t timeoutMs = kWaitMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
+// The host's form of the short polling rows.
 inline PollingConfig ShortPolling() {
   PollingConfig config;
   for (DevicePollingSetting* row :
@@ -86,7 +61,6 @@ class BridgeTest : public ::testing::Test {
     engine_.reset();
     TYXLIB_SetCallbackProc(nullptr);
     recorder_.Clear();
-    ctyx::CPollingConfig::GetInstance() = saved_;
     tyxglib::SetLoopbackOnly(wasLoopbackOnly_);
   }
 
@@ -140,8 +114,7 @@ class BridgeTest : public ::testing::Test {
 
   sim::LoopbackSubnet& subnet_;
   const bool wasLoopbackOnly_;
-  const ctyx::CPollingConfig saved_ = ctyx::CPollingConfig::GetInstance();
-  ctyx::PollingTimings::Scope timings_{ctyx::PollingTimings{1500, 10, 1, 3}};
+  tessaly::testing::ShortPolling polling_{1500};
   HostNotificationRecorder& recorder_ = HostNotificationRecorder::Instance();
   sim::SimReceiver rx_{sim::gnx::kModelK20V};
   sim::SimHub hub_;

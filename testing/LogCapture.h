@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -71,6 +72,15 @@ class LogCapture {
       }
     }
     return false;
+  }
+
+  // How many lines' texts contain the fragment.
+  std::size_t Count(const std::string& fragment) {
+    std::size_t n = 0;
+    for (const LogEntry& e : Entries()) {
+      if (e.text.find(fragment) != std::string::npos) ++n;
+    }
+    return n;
   }
 
   static std::vector<LogEntry> Parse(const std::string& content) {

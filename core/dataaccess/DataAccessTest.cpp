@@ -17,21 +17,13 @@
 #include "devices/model/CTyxDevice.h"
 #include "foundation/platform/Event.h"
 #include "testing/LogCapture.h"
+#include "testing/Waits.h"
 
 namespace ctyx {
 namespace {
 
 using tessaly::testing::LogCapture;
-
-template <class F>
-auto WithinOrAbort(std::uint32_t timeoutMs, const char* what, F&& call) {
-  auto future = std::async(std::launch::async, std::forward<F>(call));
-  if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-    std::fprintf(stderr, "%s did not return within %u ms: deadlock\n", what, timeoutMs);
-    std::abort();
-  }
-  return future.get();
-}
+using tessaly::testing::WithinOrAbort;
 
 // A DaCallback whose worker requests run a hook on the DataAccess thread.
 class Callback : public DaCallback {
@@ -61,12 +53,6 @@ class Callback : public DaCallback {
   std::function<void(CTyxDevice*)> onMonitor;
 };
 
-std::size_t CountLines(LogCapture& log, const std::string& fragment) {
-  std::size_t n = 0;
-  for (const std::string& text : log.Texts()) n += text.find(fragment) != std::string::npos ? 1 : 0;
-  return n;
-}
-
 TEST(DataAccess, TheBacklogLineCountsWhatIsLeftAfterTheFirstCommandOnlyAboveOneHundred) {
   for (const auto& [queued, line] :
        std::vector<std::pair<int, const char*>>{{150, "[149]"}, {101, nullptr}}) {
@@ -82,12 +68,12 @@ TEST(DataAccess, TheBacklogLineCountsWhatIsLeftAfterTheFirstCommandOnlyAboveOneH
     dataAccess.Uninitialize();
     // The line may come again after every tenth executed command while
     // more than 100 are left; the first counts what the first one left.
-    const std::size_t lines = CountLines(log, "<DataAccess::ExecuteCommand> <Number of unprocessed command[");
+    const std::size_t lines = log.Count("<DataAccess::ExecuteCommand> <Number of unprocessed command[");
     if (line == nullptr) {
       EXPECT_EQ(lines, 0u) << queued;
     } else {
       EXPECT_GE(lines, 1u) << queued;
-      EXPECT_EQ(CountLines(log, std::string("<Number of unprocessed command") + line), 1u);
+      EXPECT_EQ(log.Count(std::string("<Number of unprocessed command") + line), 1u);
     }
   }
 }

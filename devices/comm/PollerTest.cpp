@@ -22,10 +22,12 @@
 #include "testing/LogCapture.h"
 #include "testing/PollerCallbackRecorder.h"
 #include "testing/SettingFrames.h"
+#include "testing/ShortPolling.h"
 #include "testing/SimCharger.h"
 #include "testing/SimHub.h"
 #include "testing/SimReceiver.h"
 #include "testing/SimRemoteUnit.h"
+#include "testing/Waits.h"
 
 namespace ctyx {
 namespace {
@@ -37,47 +39,21 @@ using sim::SimDevice;
 using sim::SimEvent;
 using sim::SimHub;
 using sim::SimJournalEntry;
+using tessaly::testing::Eventually;
 using tessaly::testing::LogCapture;
 using tessaly::testing::PollerCallbackRecorder;
 using tessaly::testing::PollerReport;
+using tessaly::testing::ShortPolling;
+using tessaly::testing::WithinOrAbort;
 
 constexpr std::uint32_t kRx = 0x5101;
 constexpr std::uint32_t kHub = 0x5102;
 constexpr std::uint32_t kQH = 0x5103;
 constexpr std::uint32_t kZSN = 0x5104;
 constexpr std::uint32_t kNoSuchHandle = 0x5199;
-constexpr std::uint32_t kIntervalMs = 20;
-constexpr std::uint32_t kTimeoutMs = 60;
+constexpr std::uint32_t kIntervalMs = ShortPolling::kIntervalMs;
+constexpr std::uint32_t kTimeoutMs = ShortPolling::kTimeoutMs;
 constexpr std::uint32_t kWaitMs = 5000;
-
-bool Eventually(const std::function<bool()>& condition, std::uint32_t timeoutMs = kWaitMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
-
-// Runs a call on a thread of its own; a call that does not return in time is
-// a deadlock, and the process ends rather than hang the run.
-template <class F>
-auto WithinOrAbort(std::uint32_t timeoutMs, const char* what, F&& call) {
-  auto future = std::async(std::launch::async, std::forward<F>(call));
-  if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-    std::fprintf(stderr, "%s did not return within %u ms: deadlock\n", what, timeoutMs);
-    std::abort();
-  }
-  return future.get();
-}
-
-std::size_t CountLines(LogCapture& log, const std::string& fragment) {
-  std::size_t n = 0;
-  for (const std::string& text : log.Texts()) {
-    if (text.find(fragment) != std::string::npos) ++n;
-  }
-  return n;
-}
 
 std::string Hex(std::uint32_t value) {
   char text[16];
@@ -129,10 +105,7 @@ std::vector<Route> Routes() {
 class PollerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = CPollingConfig::GetInstance();
-    for (DeviceType type : {DT_GNX, DT_ZSN, DT_ZQ, DT_QH}) {
-      CPollingConfig::GetInstance().Set(type, CDevicePollingSetting(3600, kIntervalMs, kTimeoutMs, 0));
-    }
+    polling_.Install();
     hub_.SetReceiverFactory([](const std::string& address) -> std::unique_ptr<SimDevice> {
       return std::make_unique<sim::SimReceiver>(address, sim::gnx::kModelK10);
     });
@@ -144,10 +117,7 @@ class PollerTest : public ::testing::Test {
     hub_.SetSlots({{true, mounted_->GetAddress()}});
     poller_.Initialize(&recorder_);
   }
-  void TearDown() override {
-    poller_.Uninitialize();
-    CPollingConfig::GetInstance() = saved_;
-  }
+  void TearDown() override { poller_.Uninitialize(); }
 
   static std::unique_ptr<CTyxDevice> Device(DeviceType type, const SimDevice& at, std::uint32_t handle) {
     static const Model models[] = {Model::GNX_K10, Model::ZSN_10, Model::ZQ_10, Model::QH_HVM1};
@@ -231,8 +201,7 @@ class PollerTest : public ::testing::Test {
     return std::dynamic_pointer_cast<PollingWorkerZQ>(poller_.FindWorker(kHub));
   }
 
-  PollingTimings::Scope timings_{PollingTimings{2000, 10, 1, 3}};
-  CPollingConfig saved_;
+  ShortPolling polling_{2000};
   sim::SimReceiver rx_;
   SimHub hub_;
   sim::SimCharger qh_;
@@ -300,8 +269,8 @@ TEST_F(PollerTest, FindWorkerLogsWhetherThePollerHasWorkers) {
   ASSERT_TRUE(Add(DT_GNX, rx_, kRx));
   EXPECT_EQ(poller_.FindWorker(kNoSuchHandle), nullptr);
   EXPECT_NE(poller_.FindWorker(kRx), nullptr);
-  EXPECT_EQ(CountLines(log, "<Poller::FindWorker> <The poller is not working.>"), 2u);
-  EXPECT_EQ(CountLines(log, "<Poller::FindWorker> <Not found pollingworker[0x00005199].>"), 1u);
+  EXPECT_EQ(log.Count("<Poller::FindWorker> <The poller is not working.>"), 2u);
+  EXPECT_EQ(log.Count("<Poller::FindWorker> <Not found pollingworker[0x00005199].>"), 1u);
 }
 
 // --- Registry ---------------------------------------------------------------------
@@ -435,7 +404,7 @@ TEST_F(PollerTest, UninitializeRemovesEverythingAndRefusesNewDevices) {
   EXPECT_TRUE(log.Contains("<Poller::Uninitialize> <LEAVE>"));
   // A second time does nothing.
   poller_.Uninitialize();
-  EXPECT_EQ(CountLines(log, "<Poller::Uninitialize> <LEAVE>"), 1u);
+  EXPECT_EQ(log.Count("<Poller::Uninitialize> <LEAVE>"), 1u);
 }
 
 TEST_F(PollerTest, TryToReconnectReachesHubChildrenAndNeedsAClosedConnection) {
