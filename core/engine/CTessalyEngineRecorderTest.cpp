@@ -19,8 +19,6 @@
 
 #include "core/engine/CTessalyEngine.h"
 #include "core/engine/CTessalyEngineCallback.h"
-#include "devices/comm/CPollingConfig.h"
-#include "devices/comm/PollingTimings.h"
 #include "devices/comm/PollingWorkerGNX.h"
 #include "devices/model/CDeviceGNX.h"
 #include "devices/model/CDeviceZQ.h"
@@ -29,6 +27,7 @@
 #include "foundation/platform/Clock.h"
 #include "foundation/platform/Socket.h"
 #include "testing/EngineCallbackRecorder.h"
+#include "testing/EngineTestBase.h"
 #include "testing/LogCapture.h"
 #include "testing/LoopbackSubnet.h"
 #include "testing/SimHub.h"
@@ -52,20 +51,9 @@ using tessaly::testing::LogCapture;
 using tessaly::testing::TempDir;
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kIntervalMs = 20;
-constexpr std::uint32_t kTimeoutMs = 60;
-constexpr std::uint32_t kWaitMs = 5000;
 constexpr std::uint8_t kRxStatusRead = ctyx::PollingWorkerGNX::kReadCurrentStatus;
 // 2025-01-01 10:00:00 UTC, on a whole minute in any zone of whole-hour or half-hour offsets.
 constexpr std::int64_t kStartSeconds = 1735725600;
-
-ctyx::CPollingConfig ShortConfig() {
-  ctyx::CPollingConfig config;
-  for (DeviceType type : {ctyx::DT_GNX, ctyx::DT_ZSN, ctyx::DT_ZQ, ctyx::DT_QH}) {
-    config.Set(type, ctyx::CDevicePollingSetting(3600, kIntervalMs, kTimeoutMs, 0));
-  }
-  return config;
-}
 
 // A 16-byte name field, space-padded.
 sim::Bytes Field(const std::string& text) {
@@ -109,31 +97,11 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-class RecorderEngineTest : public ::testing::Test {
+// A receiver on the test's segment, the clock driven by hand, and an engine.
+class RecorderEngineTest : public tessaly::testing::EngineTestBase {
  protected:
-  RecorderEngineTest()
-      : subnet_(sim::LoopbackSubnet::ForThisProcess()), wasLoopbackOnly_(tyxglib::IsLoopbackOnly()) {
-    tyxglib::SetLoopbackOnly(true);
-  }
-  ~RecorderEngineTest() override {
-    engine_.reset();
-    ctyx::CPollingConfig::GetInstance() = saved_;
-    tyxglib::SetLoopbackOnly(wasLoopbackOnly_);
-  }
+  void StartDevices() override { ASSERT_TRUE(rx_.Start()); }
 
-  void SetUp() override {
-    if (!subnet_.IsBroadcastBound()) GTEST_SKIP() << "no loopback segment broadcast address could be bound";
-    ASSERT_TRUE(rx_.Start());
-    engine_ = std::make_unique<CTessalyEngine>();
-    ASSERT_TRUE(engine_->Initialize(ctyx::Location::Japan, "", ShortConfig(), &client_));
-  }
-
-  std::uint32_t Register(DeviceType type, Model model, const SimDevice& device) {
-    const std::size_t before = client_.Count(EngineEvent::kRegister);
-    if (!engine_->RegisterDevice(type, model, device.GetAddress().c_str())) return 0;
-    if (!client_.WaitFor(EngineEvent::kRegister, before + 1, kWaitMs)) return 0;
-    return client_.Of(EngineEvent::kRegister).back().handle;
-  }
   // Online, recording, and a registered receiver polled a few times.
   std::uint32_t RecordingReceiver(SimReceiver& receiver) {
     EXPECT_TRUE(engine_->gr_StartGNXStatusRecorder());
@@ -154,7 +122,8 @@ class RecorderEngineTest : public ::testing::Test {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
       bool all = true;
-      for (std::uint32_t handle : handles) all = all && Records(handle, CH_1) >= count && Records(handle, CH_2) >= count;
+      for (std::uint32_t handle : handles)
+        all = all && Records(handle, CH_1) >= count && Records(handle, CH_2) >= count;
       if (all) return true;
       if (std::chrono::steady_clock::now() >= end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -181,19 +150,14 @@ class RecorderEngineTest : public ::testing::Test {
   }
   bool SaveAndWait(const std::string& folder) {
     const std::size_t ends = client_.Count(EngineEvent::kEndSave);
-    return engine_->gr_SaveAsSRDFile(folder.c_str()) && client_.WaitFor(EngineEvent::kEndSave, ends + 1, kWaitMs);
+    return engine_->gr_SaveAsSRDFile(folder.c_str()) &&
+           client_.WaitFor(EngineEvent::kEndSave, ends + 1, kWaitMs);
   }
   std::int64_t Now() { return clock_.Time64(); }
 
   tyxglib::ManualClock clock_{kStartSeconds * 1000000};
   tyxglib::ScopedClock scopedClock_{clock_};
-  sim::LoopbackSubnet& subnet_;
-  const bool wasLoopbackOnly_;
-  const ctyx::CPollingConfig saved_ = ctyx::CPollingConfig::GetInstance();
-  ctyx::PollingTimings::Scope timings_{ctyx::PollingTimings{1500, 10, 1, 3}};
   SimReceiver rx_{sim::gnx::kModelK20};
-  EngineCallbackRecorder client_;
-  std::unique_ptr<CTessalyEngine> engine_;
 };
 
 // --- Recording ----------------------------------------------------------------------
@@ -329,8 +293,9 @@ TEST_F(RecorderEngineTest, SavesReceiversByAddressThenEachHubsReceiversInSlotOrd
     for (std::uint32_t handle : order) {
       std::unique_ptr<CTyxDevice> device(engine_->GetDevice(handle));
       const auto* gnx = dynamic_cast<const ctyx::CDeviceGNX*>(device.get());
-      ADD_FAILURE() << "receiver " << handle << " name \"" << (gnx ? gnx->GetCommonStatus().get_RECEIVER_NAME() : "?")
-                    << "\" records " << Records(handle, CH_1) << "/" << Records(handle, CH_2);
+      ADD_FAILURE() << "receiver " << handle << " name \""
+                    << (gnx ? gnx->GetCommonStatus().get_RECEIVER_NAME() : "?") << "\" records "
+                    << Records(handle, CH_1) << "/" << Records(handle, CH_2);
     }
   }
   ASSERT_TRUE(isReady);
@@ -368,10 +333,14 @@ TEST_F(RecorderEngineTest, SavesReceiversByAddressThenEachHubsReceiversInSlotOrd
   EXPECT_NE(events.front().thread, notifier);
 
   const std::vector<std::string> names = {
-      "1_RX LOW[CH-1]_566.125MHz_VOCAL 1_" + t + ".srd3", "2_RX LOW[CH-2]__NO DATA_" + t + ".srd3",
-      "3_RX_HIGH[CH-1]__VOCAL 1_" + t + ".srd3",          "4_RX_HIGH[CH-2]__VOCAL 2_" + t + ".srd3",
-      "5_HUB B[CH-1]__VOCAL 1_" + t + ".srd3",            "6_HUB B[CH-2]__VOCAL 2_" + t + ".srd3",
-      "7_HUB A[CH-1]__VOCAL 1_" + t + ".srd3",            "8_HUB A[CH-2]__VOCAL 2_" + t + ".srd3",
+      "1_RX LOW[CH-1]_566.125MHz_VOCAL 1_" + t + ".srd3",
+      "2_RX LOW[CH-2]__NO DATA_" + t + ".srd3",
+      "3_RX_HIGH[CH-1]__VOCAL 1_" + t + ".srd3",
+      "4_RX_HIGH[CH-2]__VOCAL 2_" + t + ".srd3",
+      "5_HUB B[CH-1]__VOCAL 1_" + t + ".srd3",
+      "6_HUB B[CH-2]__VOCAL 2_" + t + ".srd3",
+      "7_HUB A[CH-1]__VOCAL 1_" + t + ".srd3",
+      "8_HUB A[CH-2]__VOCAL 2_" + t + ".srd3",
   };
   EXPECT_EQ(Names(dir.path()), std::set<std::string>(names.begin(), names.end()));
 
@@ -392,7 +361,8 @@ TEST_F(RecorderEngineTest, SavesReceiversByAddressThenEachHubsReceiversInSlotOrd
       EXPECT_TRUE(file.GetAlerts().empty() && file.GetMarks().empty() && file.GetMarkAlls().empty());
       continue;
     }
-    const std::vector<std::uint8_t> codes = ch == CH_1 ? std::vector<std::uint8_t>{3} : std::vector<std::uint8_t>{3, 5};
+    const std::vector<std::uint8_t> codes =
+        ch == CH_1 ? std::vector<std::uint8_t>{3} : std::vector<std::uint8_t>{3, 5};
     std::vector<std::uint8_t> loaded;
     for (const ctyx::tagLogSRAlert& a : file.GetAlerts()) loaded.push_back(a.code);
     EXPECT_EQ(loaded, codes) << names[i];
@@ -419,7 +389,8 @@ TEST_F(RecorderEngineTest, AFailedSaveIsReportedWithoutProgressLeavesNoFileAndKe
   ASSERT_TRUE(SaveAndWait(missing.string()));
   EXPECT_EQ(client_.Count(EngineEvent::kBeginSave), 1u);
   EXPECT_EQ(client_.Count(EngineEvent::kSaveProgress), 0u);
-  EXPECT_TRUE(log.Contains("<DataAccess::DoSaveAsSRDFile> <Failed to save SRD File. IP[" + rx_.GetAddress() + "]>"));
+  EXPECT_TRUE(
+      log.Contains("<DataAccess::DoSaveAsSRDFile> <Failed to save SRD File. IP[" + rx_.GetAddress() + "]>"));
   // A manual save creates no folder, and nothing was left behind.
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(Names(dir.path()).empty());
@@ -587,18 +558,30 @@ TEST_F(RecorderEngineTest, EveryRecorderMemberLogsItsLinesAndNeedsAnInitializedE
     std::vector<std::string> lines;  // the façade's, then the recorder's
   };
   const std::vector<Member> members = {
-      {"gr_StartGNXStatusRecorder", [](CTessalyEngine& e) { return e.gr_StartGNXStatusRecorder(); }, true,
+      {"gr_StartGNXStatusRecorder",
+       [](CTessalyEngine& e) { return e.gr_StartGNXStatusRecorder(); },
+       true,
        {"<CTessalyEngineBody::gr_StartGNXStatusRecorder>"}},
-      {"gr_AddAlert", [&](CTessalyEngine& e) { return e.gr_AddAlert(kHandle, CH_2, alert); }, true,
+      {"gr_AddAlert",
+       [&](CTessalyEngine& e) { return e.gr_AddAlert(kHandle, CH_2, alert); },
+       true,
        {"<CTessalyEngineBody::gr_AddAlert> <HANDLE[0x00000042] CH[2]>",
         "<DeviceLogManager::AddRFChartAlert> <Handle[0x00000042] CH[2]>"}},
-      {"gr_SetAlert", [&](CTessalyEngine& e) { return e.gr_SetAlert(kHandle, CH_1, {alert, alert}); }, true,
+      {"gr_SetAlert",
+       [&](CTessalyEngine& e) {
+         return e.gr_SetAlert(kHandle, CH_1, {alert, alert});
+       },
+       true,
        {"<CTessalyEngineBody::gr_SetAlert> <HANDLE[0x00000042] CH[1]>",
         "<DeviceLogManager::SetRFChartAlert> <Handle[0x00000042] CH[1]>"}},
-      {"gr_RemoveAlert", [](CTessalyEngine& e) { return e.gr_RemoveAlert(kHandle, CH_1, 1, 5); }, true,
+      {"gr_RemoveAlert",
+       [](CTessalyEngine& e) { return e.gr_RemoveAlert(kHandle, CH_1, 1, 5); },
+       true,
        {"<CTessalyEngineBody::gr_RemoveAlert> <HANDLE[0x00000042] CH[1]>",
         "<DeviceLogManager::RemoveRFChartAlert> <Handle[0x00000042] CH[1]>"}},
-      {"gr_SetMark", [&](CTessalyEngine& e) { return e.gr_SetMark(true, kHandle, CH_1, {&mark}); }, true,
+      {"gr_SetMark",
+       [&](CTessalyEngine& e) { return e.gr_SetMark(true, kHandle, CH_1, {&mark}); },
+       true,
        {"<CTessalyEngineBody::gr_SetMark> <MarkAll[1] HANDLE[0x00000042] CH[1]>",
         "<DeviceLogManager::SetRFChartMark> <MarkAll[1] Handle[0x00000042] CH[1]>"}},
       {"gr_GetGNXStatusLog",
@@ -615,25 +598,38 @@ TEST_F(RecorderEngineTest, EveryRecorderMemberLogsItsLinesAndNeedsAnInitializedE
        },
        true,
        {}},
-      {"gr_ClearGNXStatusLog(handle)", [](CTessalyEngine& e) { return e.gr_ClearGNXStatusLog(kHandle); }, true,
+      {"gr_ClearGNXStatusLog(handle)",
+       [](CTessalyEngine& e) { return e.gr_ClearGNXStatusLog(kHandle); },
+       true,
        {"<CTessalyEngineBody::gr_ClearGNXStatusLog> <HANDLE[0x00000042]>",
         "<DeviceLogManager::ClearGNXStatusLog> <Handle[0x00000042]>"}},
-      {"gr_ClearGNXStatusLog(unknown)", [](CTessalyEngine& e) { return e.gr_ClearGNXStatusLog(7); }, false,
+      {"gr_ClearGNXStatusLog(unknown)",
+       [](CTessalyEngine& e) { return e.gr_ClearGNXStatusLog(7); },
+       false,
        {"<CTessalyEngineBody::gr_ClearGNXStatusLog> <HANDLE[0x00000007]>"}},
-      {"gr_ClearGNXStatusLog", [](CTessalyEngine& e) { return e.gr_ClearGNXStatusLog(); }, true,
+      {"gr_ClearGNXStatusLog",
+       [](CTessalyEngine& e) { return e.gr_ClearGNXStatusLog(); },
+       true,
        {"<CTessalyEngineBody::gr_ClearGNXStatusLog>", "<DeviceLogManager::ClearGNXStatusLog>"}},
-      {"gr_SaveAsSRDFile", [&](CTessalyEngine& e) { return e.gr_SaveAsSRDFile(folder.c_str()); }, true,
+      {"gr_SaveAsSRDFile",
+       [&](CTessalyEngine& e) { return e.gr_SaveAsSRDFile(folder.c_str()); },
+       true,
        {"<CTessalyEngineBody::gr_SaveAsSRDFile> <" + folder + ">"}},
-      {"gr_SetAutoSaveSetting", [](CTessalyEngine& e) { return e.gr_SetAutoSaveSetting(CSRDSaveSetting()); },
+      {"gr_SetAutoSaveSetting",
+       [](CTessalyEngine& e) { return e.gr_SetAutoSaveSetting(CSRDSaveSetting()); },
        true,
        {}},
-      {"gr_StopGNXStatusRecorder", [](CTessalyEngine& e) { return e.gr_StopGNXStatusRecorder(); }, true,
+      {"gr_StopGNXStatusRecorder",
+       [](CTessalyEngine& e) { return e.gr_StopGNXStatusRecorder(); },
+       true,
        {"<CTessalyEngineBody::gr_StopGNXStatusRecorder>"}},
       {"InitializeMessageLog",
-       [&](CTessalyEngine& e) { return e.InitializeMessageLog(folder.c_str(), "Operation"); }, true,
+       [&](CTessalyEngine& e) { return e.InitializeMessageLog(folder.c_str(), "Operation"); },
+       true,
        {}},
       {"AddMessageLog",
-       [](CTessalyEngine& e) { return e.AddMessageLog(tyxglib::TimeParts{}, "RX", "CH", {"text"}); }, true,
+       [](CTessalyEngine& e) { return e.AddMessageLog(tyxglib::TimeParts{}, "RX", "CH", {"text"}); },
+       true,
        {}},
   };
   CTessalyEngine idle;

@@ -21,8 +21,6 @@
 #include <vector>
 
 #include "core/engine/CTessalyEngine.h"
-#include "devices/comm/CPollingConfig.h"
-#include "devices/comm/PollingTimings.h"
 #include "devices/comm/PollingWorkerGNX.h"
 #include "devices/model/CDeviceGNX.h"
 #include "devices/model/CDeviceQH.h"
@@ -32,9 +30,12 @@
 #include "files/CGNF3File.h"
 #include "foundation/platform/Socket.h"
 #include "testing/EngineCallbackRecorder.h"
+#include "testing/EngineSiteTest.h"
 #include "testing/FileBuilder.h"
 #include "testing/LogCapture.h"
 #include "testing/LoopbackSubnet.h"
+#include "testing/SettingFrames.h"
+#include "testing/ShortPolling.h"
 #include "testing/SimCharger.h"
 #include "testing/SimHub.h"
 #include "testing/SimReceiver.h"
@@ -48,43 +49,16 @@ using namespace ctyx;
 using sim::Bytes;
 using sim::Match;
 using sim::SimDevice;
+using tessaly::testing::Alert;
+using tessaly::testing::AlertBytes;
 using tessaly::testing::EngineCallbackRecorder;
 using tessaly::testing::EngineEvent;
 using tessaly::testing::FileBuilder;
 using tessaly::testing::LogCapture;
+using tessaly::testing::ShortPolling;
+using tessaly::testing::Text;
 
-constexpr std::uint32_t kIntervalMs = 20;
-constexpr std::uint32_t kTimeoutMs = 60;
-constexpr std::uint32_t kReplyTimeoutMs = 100;
-constexpr std::uint32_t kCommandWaitMs = 1500;
-constexpr std::uint32_t kWaitMs = 5000;
-
-CPollingConfig ShortConfig() {
-  CPollingConfig config;
-  for (DeviceType type : {DT_GNX, DT_ZSN, DT_ZQ, DT_QH}) {
-    config.Set(type, CDevicePollingSetting(3600, kIntervalMs, kTimeoutMs, 0));
-  }
-  return config;
-}
-
-Bytes Pad(const std::string& text, std::size_t size, std::uint8_t pad) {
-  Bytes out(size, pad);
-  std::memcpy(out.data(), text.data(), std::min(size, text.size()));
-  return out;
-}
-
-tagGNXAlertFunctionSetting Alert() {
-  tagGNXAlertFunctionSetting setting{};
-  auto* bytes = reinterpret_cast<std::uint8_t*>(&setting);
-  for (std::size_t i = 0; i < sizeof setting; ++i) bytes[i] = static_cast<std::uint8_t>(i + 1);
-  return setting;
-}
-
-Bytes AlertBytes() {
-  Bytes out(20);
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i + 1);
-  return out;
-}
+constexpr std::uint32_t kIntervalMs = tessaly::testing::ShortPolling::kIntervalMs;
 
 template <std::size_t N>
 Bytes Of(const std::uint8_t (&raw)[N]) {
@@ -301,47 +275,9 @@ void ExpectSameDevices(const CGNF3File& a, const CGNF3File& b) {
   ExpectSameRecords(a.GetQHs(), b.GetQHs(), "charger");
 }
 
-// A hub, a stand-alone receiver, a charger and a remote unit on the test's
-// loopback segment, and an initialized engine.
-class EngineStoredDataTest : public ::testing::Test {
+// The site and the engine, and what the stored-data stories ask of them.
+class EngineStoredDataTest : public tessaly::testing::EngineSiteTest {
  protected:
-  EngineStoredDataTest()
-      : subnet_(sim::LoopbackSubnet::ForThisProcess()), wasLoopbackOnly_(tyxglib::IsLoopbackOnly()) {
-    tyxglib::SetLoopbackOnly(true);
-  }
-  ~EngineStoredDataTest() override {
-    engine_.reset();
-    CPollingConfig::GetInstance() = saved_;
-    tyxglib::SetLoopbackOnly(wasLoopbackOnly_);
-  }
-
-  void SetUp() override {
-    if (!subnet_.IsBroadcastBound()) GTEST_SKIP() << "no loopback segment broadcast address could be bound";
-    hub_.SetReceiverFactory([](const std::string& address) -> std::shared_ptr<SimDevice> {
-      return std::make_shared<sim::SimReceiver>(address, sim::gnx::kModelK10);
-    });
-    for (SimDevice* device : std::initializer_list<SimDevice*>{&rx_, &hub_, &qh_, &zsn_}) {
-      ASSERT_TRUE(device->Start()) << device->GetAddress();
-    }
-    mounted_ = &hub_.HostReceiver();
-    hub_.SetSlots({{true, mounted_->GetAddress()}});
-    engine_ = std::make_unique<CTessalyEngine>();
-    ASSERT_TRUE(engine_->Initialize(Location::Japan, "", ShortConfig(), &client_));
-  }
-
-  void Detect() {
-    CDeviceFinderParam param(true, 1, kReplyTimeoutMs);
-    param.AddNetworkSegment(subnet_.LocalAddress().c_str(), sim::LoopbackSubnet::Mask());
-    const std::size_t ends = client_.Count(EngineEvent::kEndDetect);
-    ASSERT_TRUE(engine_->DetectDevice(param));
-    ASSERT_TRUE(client_.WaitFor(EngineEvent::kEndDetect, ends + 1, kWaitMs));
-  }
-  std::uint32_t Register(DeviceType type, Model model, const SimDevice& device) {
-    const std::size_t before = client_.Count(EngineEvent::kRegister);
-    if (!engine_->RegisterDevice(type, model, device.GetAddress().c_str())) return 0;
-    if (!client_.WaitFor(EngineEvent::kRegister, before + 1, kWaitMs)) return 0;
-    return client_.Of(EngineEvent::kRegister).back().handle;
-  }
   // Registry notifications so far (not updates, polls or dead and alive).
   std::size_t Announcements() const {
     std::size_t n = 0;
@@ -405,18 +341,6 @@ class EngineStoredDataTest : public ::testing::Test {
     }));
     return s;
   }
-
-  sim::LoopbackSubnet& subnet_;
-  const bool wasLoopbackOnly_;
-  const CPollingConfig saved_ = CPollingConfig::GetInstance();
-  PollingTimings::Scope timings_{PollingTimings{kCommandWaitMs, 10, 1, 3}};
-  sim::SimReceiver rx_{sim::gnx::kModelK20};
-  sim::SimHub hub_;
-  sim::SimCharger qh_;
-  sim::SimRemoteUnit zsn_;
-  SimDevice* mounted_ = nullptr;
-  EngineCallbackRecorder client_;
-  std::unique_ptr<CTessalyEngine> engine_;
 };
 
 // --- Offline settings -------------------------------------------------------------------
@@ -492,13 +416,13 @@ std::vector<Setting> Settings() {
        Target::kRx,
        [](E& e, auto h) { return e.gnx_RECEIVER_NAME(h, "XYZ"); },
        true,
-       {{"common", 8, Pad("XYZ", 16, ' ')}},
-       Frame{22, 0, Pad("XYZ", 16, ' ')}},
+       {{"common", 8, Text("XYZ", 16, ' ')}},
+       Frame{22, 0, Text("XYZ", 16, ' ')}},
       {"gnx_RECEIVER_NAME long",
        Target::kRx,
        [](E& e, auto h) { return e.gnx_RECEIVER_NAME(h, "ABCDEFGHIJKLMNOPQRST"); },
        true,
-       {{"common", 8, Pad("ABCDEFGHIJKLMNOP", 16, ' ')}}},
+       {{"common", 8, Text("ABCDEFGHIJKLMNOP", 16, ' ')}}},
       {"gnx_DELAY_ADJUST",
        Target::kRx,
        [](E& e, auto h) { return e.gnx_DELAY_ADJUST(h, true); },
@@ -527,8 +451,8 @@ std::vector<Setting> Settings() {
        Target::kRx,
        [](E& e, auto h) { return e.gnx_DANTE_ID(h, "DANTE"); },
        true,
-       {{"common", 48, Pad("DANTE", 32, ' ')}},
-       Frame{31, 0, Pad("DANTE", 32, 0)}},
+       {{"common", 48, Text("DANTE", 32, ' ')}},
+       Frame{31, 0, Text("DANTE", 32, 0)}},
       {"gnx_ANT_ATT_V2",
        Target::kRx,
        [](E& e, auto h) { return e.gnx_ANT_ATT_V2(h, 1, 2, 3, 4); },
@@ -594,13 +518,13 @@ std::vector<Setting> Settings() {
        Target::kRx,
        [](E& e, auto h) { return e.gnx_PASSWORD(h, CH_1, "abc"); },
        true,
-       {{"rx1", 16, Pad("abc", 8, ' ')}},
-       Frame{34, 1, Pad("abc", 8, ' ')}},
+       {{"rx1", 16, Text("abc", 8, ' ')}},
+       Frame{34, 1, Text("abc", 8, ' ')}},
       {"gnx_PASSWORD empty on channel 2",
        Target::kRx,
        [](E& e, auto h) { return e.gnx_PASSWORD(h, CH_2, ""); },
        true,
-       {{"rx2", 16, Pad("", 8, ' ')}}},
+       {{"rx2", 16, Text("", 8, ' ')}}},
       {"gnx_ANALOG_OUTPUT_LEVEL",
        Target::kRx,
        [](E& e, auto h) { return e.gnx_ANALOG_OUTPUT_LEVEL(h, CH_1, AnalogOutputLevel::MIC); },
@@ -705,8 +629,8 @@ std::vector<Setting> Settings() {
        Target::kRx,
        [](E& e, auto h) { return e.gnx_TX_NAME(h, CH_2, "XYZ"); },
        true,
-       {{"meta2", 16, Pad("XYZ", 16, ' ')}},
-       Frame{91, 2, Pad("XYZ", 16, 0)}},
+       {{"meta2", 16, Text("XYZ", 16, ' ')}},
+       Frame{91, 2, Text("XYZ", 16, 0)}},
       {"gnx_TX_INTERNAL_SG sets bit 2",
        Target::kRx,
        [](E& e, auto h) { return e.gnx_TX_INTERNAL_SG(h, CH_2, true); },
@@ -744,8 +668,8 @@ std::vector<Setting> Settings() {
        Target::kMounted,
        [](E& e, auto h) { return e.gnx_RECEIVER_NAME(h, "MOUNTED"); },
        true,
-       {{"common", 8, Pad("MOUNTED", 16, ' ')}},
-       Frame{22, 0, Pad("MOUNTED", 16, ' ')}},
+       {{"common", 8, Text("MOUNTED", 16, ' ')}},
+       Frame{22, 0, Text("MOUNTED", 16, ' ')}},
       {"gnx_TX_ATT of a hub's receiver",
        Target::kMounted,
        [](E& e, auto h) { return e.gnx_TX_ATT(h, CH_2, -1); },
@@ -804,8 +728,8 @@ std::vector<Setting> Settings() {
        Target::kHub,
        [](E& e, auto h) { return e.zq_ZQ_NAME(h, "HUB"); },
        true,
-       {{"zq", 9, Pad("HUB", 16, ' ')}},
-       Frame{23, 0, Pad("HUB", 16, ' ')}},
+       {{"zq", 9, Text("HUB", 16, ' ')}},
+       Frame{23, 0, Text("HUB", 16, ' ')}},
       {"zq_ALERT_FUNCTION_SETTING",
        Target::kHub,
        [](E& e, auto h) { return e.zq_ALERT_FUNCTION_SETTING(h, Alert()); },
@@ -848,7 +772,7 @@ std::vector<Setting> Settings() {
 TEST_F(EngineStoredDataTest, OfflineSettingsChangeOnlyTheirBytesOfTheStoredDeviceAndOnlineSendTheirFrames) {
   LogCapture log(2);
   // Bytes whose untouched bits the settings keep.
-  rx_.PatchRx(2, 16, Pad("zzzzzzzz", 8, 'z'));
+  rx_.PatchRx(2, 16, Text("zzzzzzzz", 8, 'z'));
   rx_.PatchMeta(1, 0, {0x2A});
   rx_.PatchMeta(1, 8, {0x0B});
   rx_.PatchMeta(1, 15, {0x55});
@@ -957,7 +881,7 @@ TEST_F(EngineStoredDataTest, StoreThenRestoreIntoAFreshEngineGivesTheSameDevices
 
   EngineCallbackRecorder client;
   CTessalyEngine fresh;
-  ASSERT_TRUE(fresh.Initialize(Location::Japan, "", ShortConfig(), &client));
+  ASSERT_TRUE(fresh.Initialize(Location::Japan, "", ShortPolling::Config(), &client));
   CGNF3File loaded;
   ASSERT_TRUE(loaded.LoadExFromMemory(image.data(), image.size(), "stored.gnf"));
   ASSERT_TRUE(fresh.RestoreFrom(&loaded));
@@ -1228,7 +1152,8 @@ TEST_F(EngineStoredDataTest, ConfigurationLookupsReachTheFilesLoadedAtInitialize
   engine_->Uninitialize();
   int code = -1;
   EXPECT_FALSE(engine_->FindDeviceConfigValue("K20.gnx", "MODEL_CODE", code));
-  ASSERT_TRUE(engine_->Initialize(Location::Europe, folder.path().string().c_str(), ShortConfig(), &client_));
+  ASSERT_TRUE(engine_->Initialize(Location::Europe, folder.path().string().c_str(), ShortPolling::Config(),
+                                  &client_));
   const CTessalyEngine& engine = *engine_;
 
   EXPECT_TRUE(engine.FindDeviceConfigValue("k20.GNX", "MODEL_CODE", code));

@@ -19,8 +19,6 @@
 #include <vector>
 
 #include "core/engine/CTessalyEngine.h"
-#include "devices/comm/CPollingConfig.h"
-#include "devices/comm/PollingTimings.h"
 #include "devices/comm/PollingWorkerGNX.h"
 #include "devices/model/CDeviceGNX.h"
 #include "devices/model/CDeviceZQ.h"
@@ -29,13 +27,16 @@
 #include "foundation/platform/Clock.h"
 #include "foundation/platform/Socket.h"
 #include "testing/EngineCallbackRecorder.h"
+#include "testing/EngineSiteTest.h"
 #include "testing/LogCapture.h"
 #include "testing/LoopbackSubnet.h"
 #include "testing/SettingFrames.h"
+#include "testing/ShortPolling.h"
 #include "testing/SimCharger.h"
 #include "testing/SimHub.h"
 #include "testing/SimReceiver.h"
 #include "testing/SimRemoteUnit.h"
+#include "testing/Waits.h"
 
 namespace {
 
@@ -49,73 +50,16 @@ using sim::SimEvent;
 using tessaly::testing::EngineCallbackRecorder;
 using tessaly::testing::EngineEvent;
 using tessaly::testing::LogCapture;
+using tessaly::testing::ShortPolling;
+using tessaly::testing::WithinOrAbort;
 
-constexpr std::uint32_t kIntervalMs = 20;
-constexpr std::uint32_t kTimeoutMs = 60;
-constexpr std::uint32_t kReplyTimeoutMs = 100;
-constexpr std::uint32_t kCommandWaitMs = 1500;
-constexpr std::uint32_t kWaitMs = 5000;
+constexpr std::uint32_t kIntervalMs = tessaly::testing::ShortPolling::kIntervalMs;
 // What a receiver worker reads at every poll.
 constexpr std::uint8_t kRxStatusRead = ctyx::PollingWorkerGNX::kReadCurrentStatus;
 
-// Runs a call on a thread of its own; one that does not return in time is a
-// deadlock, and the process ends rather than hang the run.
-template <class F>
-auto WithinOrAbort(std::uint32_t timeoutMs, const char* what, F&& call) {
-  auto future = std::async(std::launch::async, std::forward<F>(call));
-  if (future.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
-    std::fprintf(stderr, "%s did not return within %u ms: deadlock\n", what, timeoutMs);
-    std::abort();
-  }
-  return future.get();
-}
-
-ctyx::CPollingConfig ShortConfig() {
-  ctyx::CPollingConfig config;
-  for (DeviceType type : {ctyx::DT_GNX, ctyx::DT_ZSN, ctyx::DT_ZQ, ctyx::DT_QH}) {
-    config.Set(type, ctyx::CDevicePollingSetting(3600, kIntervalMs, kTimeoutMs, 0));
-  }
-  return config;
-}
-
-// A hub with one receiver in its slot, a stand-alone receiver, a charger and
-// a remote unit, and an initialized engine.
-class EngineTest : public ::testing::Test {
+// The site and the engine, and what the stories below ask of them.
+class EngineTest : public tessaly::testing::EngineSiteTest {
  protected:
-  EngineTest() : subnet_(sim::LoopbackSubnet::ForThisProcess()), wasLoopbackOnly_(tyxglib::IsLoopbackOnly()) {
-    tyxglib::SetLoopbackOnly(true);
-  }
-  ~EngineTest() override {
-    engine_.reset();
-    ctyx::CPollingConfig::GetInstance() = saved_;
-    tyxglib::SetLoopbackOnly(wasLoopbackOnly_);
-  }
-
-  void SetUp() override {
-    if (!subnet_.IsBroadcastBound()) GTEST_SKIP() << "no loopback segment broadcast address could be bound";
-    hub_.SetReceiverFactory([](const std::string& address) -> std::shared_ptr<SimDevice> {
-      return std::make_shared<sim::SimReceiver>(address, sim::gnx::kModelK10);
-    });
-    for (SimDevice* device : std::initializer_list<SimDevice*>{&rx_, &hub_, &qh_, &zsn_}) {
-      ASSERT_TRUE(device->Start()) << device->GetAddress();
-    }
-    mounted_ = &hub_.HostReceiver();
-    hub_.SetSlots({{true, mounted_->GetAddress()}});
-    engine_ = std::make_unique<CTessalyEngine>();
-    ASSERT_TRUE(engine_->Initialize(ctyx::Location::Japan, "", ShortConfig(), &client_));
-  }
-
-  ctyx::CDeviceFinderParam Param(std::int32_t repeat = 1) const {
-    ctyx::CDeviceFinderParam param(true, repeat, kReplyTimeoutMs);
-    param.AddNetworkSegment(subnet_.LocalAddress().c_str(), sim::LoopbackSubnet::Mask());
-    return param;
-  }
-  // One detection to its end.
-  void Detect(std::int32_t repeat = 1) {
-    const std::size_t ends = client_.Count(EngineEvent::kEndDetect);
-    ASSERT_TRUE(engine_->DetectDevice(Param(repeat)));
-    ASSERT_TRUE(client_.WaitFor(EngineEvent::kEndDetect, ends + 1, kWaitMs)) << "the detection did not end";
-  }
   std::string AddressOf(std::uint32_t handle) {
     std::unique_ptr<CTyxDevice> device(engine_->GetDevice(handle));
     return device ? device->GetIPAddress() : std::string();
@@ -137,13 +81,6 @@ class EngineTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
-  // Registers by address and returns the handle the registration announced.
-  std::uint32_t Register(DeviceType type, Model model, const SimDevice& device) {
-    const std::size_t before = client_.Count(EngineEvent::kRegister);
-    if (!engine_->RegisterDevice(type, model, device.GetAddress().c_str())) return 0;
-    if (!client_.WaitFor(EngineEvent::kRegister, before + 1, kWaitMs)) return 0;
-    return client_.Of(EngineEvent::kRegister).back().handle;
-  }
   std::uint32_t RegisterRx() { return Register(ctyx::DT_GNX, Model::GNX_K20, rx_); }
   bool FirstPolled(std::uint32_t handle, std::size_t count = 1) {
     return client_.WaitFor(EngineEvent::kFirstPolling, count, kWaitMs, handle);
@@ -151,24 +88,12 @@ class EngineTest : public ::testing::Test {
   static std::size_t StatusReads(const SimDevice& device) {
     return device.Count(Match::TcpRead(kRxStatusRead));
   }
-
-  sim::LoopbackSubnet& subnet_;
-  const bool wasLoopbackOnly_;
-  const ctyx::CPollingConfig saved_ = ctyx::CPollingConfig::GetInstance();
-  ctyx::PollingTimings::Scope timings_{ctyx::PollingTimings{kCommandWaitMs, 10, 1, 3}};
-  sim::SimReceiver rx_{sim::gnx::kModelK20};
-  sim::SimHub hub_;
-  sim::SimCharger qh_;
-  sim::SimRemoteUnit zsn_;
-  SimDevice* mounted_ = nullptr;
-  EngineCallbackRecorder client_;
-  std::unique_ptr<CTessalyEngine> engine_;
 };
 
 // --- Lifecycle --------------------------------------------------------------------------
 
 TEST_F(EngineTest, SecondInitializeFailsAndAnUninitializedEngineRefusesEveryMember) {
-  EXPECT_FALSE(engine_->Initialize(ctyx::Location::Japan, "", ShortConfig(), &client_));
+  EXPECT_FALSE(engine_->Initialize(ctyx::Location::Japan, "", ShortPolling::Config(), &client_));
   EXPECT_TRUE(engine_->IsInitialized());
 
   CTessalyEngine idle;
@@ -204,7 +129,7 @@ TEST_F(EngineTest, SecondInitializeFailsAndAnUninitializedEngineRefusesEveryMemb
        }},
   };
   CTessalyEngine ended;
-  ASSERT_TRUE(ended.Initialize(ctyx::Location::Japan, "", ShortConfig(), nullptr));
+  ASSERT_TRUE(ended.Initialize(ctyx::Location::Japan, "", ShortPolling::Config(), nullptr));
   ended.Uninitialize();
   ended.Uninitialize();
   for (const auto& [name, call] : members) {
@@ -662,7 +587,7 @@ TEST_F(EngineTest, EachCallbackArrivesOnTheThreadItsSlotNames) {
   LogCapture log(2);
   // Started anew, so that the log names every engine thread.
   engine_->Uninitialize();
-  ASSERT_TRUE(engine_->Initialize(ctyx::Location::Japan, "", ShortConfig(), &client_));
+  ASSERT_TRUE(engine_->Initialize(ctyx::Location::Japan, "", ShortPolling::Config(), &client_));
   ASSERT_TRUE(engine_->OnLine());
   const std::uint32_t rx = RegisterRx();
   ASSERT_TRUE(FirstPolled(rx));
