@@ -5,17 +5,16 @@
 // simulator library does not link the engine.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/engine/CTessalyEngineCallback.h"
 #include "devices/model/ModifiedValue.h"
 #include "foundation/TyxThread.h"
+#include "testing/CallLog.h"
 
 namespace tessaly::testing {
 
@@ -53,8 +52,8 @@ struct EngineEvent {
 
 class EngineCallbackRecorder : public CTessalyEngineCallback {
  public:
-  using Events = std::vector<EngineEvent>;
-  using Hook = std::function<void(const EngineEvent&)>;
+  using Events = CallLog<EngineEvent>::Calls;
+  using Hook = CallLog<EngineEvent>::Action;
 
   void OnBeginDetectDevice() override { Add(Make(EngineEvent::kBeginDetect)); }
   void OnDetectDeviceProgress(int step, int total) override {
@@ -107,49 +106,24 @@ class EngineCallbackRecorder : public CTessalyEngineCallback {
   void OnEndSaveSRDFile() override { Add(Make(EngineEvent::kEndSave)); }
 
   // Runs on the calling engine thread after the event is recorded.
-  void SetHook(Hook hook) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    hook_ = std::move(hook);
-  }
+  void SetHook(Hook hook) { log_.SetAction(std::move(hook)); }
 
-  Events Snapshot() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return events_;
-  }
+  Events Snapshot() const { return log_.Snapshot(); }
   std::vector<EngineEvent> Of(EngineEvent::Slot slot) const {
-    std::vector<EngineEvent> out;
-    for (const EngineEvent& e : Snapshot()) {
-      if (e.slot == slot) out.push_back(e);
-    }
-    return out;
+    return log_.Of([slot](const EngineEvent& e) { return e.slot == slot; });
   }
+  // Events of the slot, of one device handle (0: any).
   std::size_t Count(EngineEvent::Slot slot, std::uint32_t handle = 0) const {
-    std::size_t n = 0;
-    for (const EngineEvent& e : Snapshot()) {
-      if (e.slot == slot && (handle == 0 || e.handle == handle)) ++n;
-    }
-    return n;
+    return log_.Count(Matches(slot, handle));
   }
   bool WaitUntil(const std::function<bool(const Events&)>& predicate, std::uint32_t timeoutMs) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return predicate(events_); });
+    return log_.WaitUntil(predicate, timeoutMs);
   }
   bool WaitFor(EngineEvent::Slot slot, std::size_t count, std::uint32_t timeoutMs,
                std::uint32_t handle = 0) const {
-    return WaitUntil(
-        [&](const Events& events) {
-          std::size_t n = 0;
-          for (const EngineEvent& e : events) {
-            if (e.slot == slot && (handle == 0 || e.handle == handle)) ++n;
-          }
-          return n >= count;
-        },
-        timeoutMs);
+    return log_.WaitFor(Matches(slot, handle), count, timeoutMs);
   }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    events_.clear();
-  }
+  void Clear() { log_.Clear(); }
 
  private:
   static EngineEvent Make(EngineEvent::Slot slot, ctyx::DeviceType type = ctyx::DT_Unknown,
@@ -161,21 +135,14 @@ class EngineCallbackRecorder : public CTessalyEngineCallback {
     e.thread = tyxglib::CurrentThreadId();
     return e;
   }
-  void Add(const EngineEvent& e) {
-    Hook hook;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      events_.push_back(e);
-      hook = hook_;
-    }
-    changed_.notify_all();
-    if (hook) hook(e);
+  static std::function<bool(const EngineEvent&)> Matches(EngineEvent::Slot slot, std::uint32_t handle) {
+    return [slot, handle](const EngineEvent& e) {
+      return e.slot == slot && (handle == 0 || e.handle == handle);
+    };
   }
+  void Add(const EngineEvent& e) { log_.Add(e); }
 
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  Events events_;
-  Hook hook_;
+  CallLog<EngineEvent> log_;
 };
 
 }  // namespace tessaly::testing

@@ -5,16 +5,15 @@
 // run inside the host function, after the call is recorded.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bridge/Enumerations.h"
+#include "testing/CallLog.h"
 
 namespace tessaly::testing {
 
@@ -27,7 +26,7 @@ struct HostNotification {
 
 class HostNotificationRecorder {
  public:
-  using Action = std::function<void(const HostNotification&)>;
+  using Action = CallLog<HostNotification>::Action;
 
   static HostNotificationRecorder& Instance() {
     static HostNotificationRecorder recorder;
@@ -39,64 +38,37 @@ class HostNotificationRecorder {
     Instance().Record({code, param1, param2, std::this_thread::get_id()});
   }
 
+  // Forgets the calls and the action.
   void Clear() {
-    std::lock_guard<std::mutex> guard(lock_);
-    calls_.clear();
-    action_ = nullptr;
+    log_.Clear();
+    log_.SetAction(nullptr);
   }
-  void SetAction(Action action) {
-    std::lock_guard<std::mutex> guard(lock_);
-    action_ = std::move(action);
-  }
-  std::vector<HostNotification> Calls() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return calls_;
-  }
+  void SetAction(Action action) { log_.SetAction(std::move(action)); }
+  std::vector<HostNotification> Calls() const { return log_.Snapshot(); }
   std::vector<HostNotification> Of(CorvaneTessalyEngine::Notification code) const {
-    std::vector<HostNotification> result;
-    for (const HostNotification& n : Calls()) {
-      if (n.code == code) result.push_back(n);
-    }
-    return result;
+    return log_.Of([code](const HostNotification& n) { return n.code == code; });
   }
   // Calls of the code whose first parameter is param1 (any when param1 is -1).
   std::size_t Count(CorvaneTessalyEngine::Notification code, int param1 = -1) const {
-    std::size_t count = 0;
-    for (const HostNotification& n : Calls()) {
-      if (n.code == code && (param1 == -1 || n.param1 == param1)) ++count;
-    }
-    return count;
+    return log_.Count(Matches(code, param1));
   }
   bool WaitFor(CorvaneTessalyEngine::Notification code, std::size_t count, std::uint32_t timeoutMs,
                int param1 = -1) const {
-    std::unique_lock<std::mutex> guard(lock_);
-    return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
-      std::size_t seen = 0;
-      for (const HostNotification& n : calls_) {
-        if (n.code == code && (param1 == -1 || n.param1 == param1)) ++seen;
-      }
-      return seen >= count;
-    });
+    return log_.WaitFor(Matches(code, param1), count, timeoutMs);
   }
 
  private:
   HostNotificationRecorder() = default;
 
-  void Record(const HostNotification& n) {
-    Action action;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      calls_.push_back(n);
-      action = action_;
-    }
-    changed_.notify_all();
-    if (action) action(n);
+  static std::function<bool(const HostNotification&)> Matches(CorvaneTessalyEngine::Notification code,
+                                                              int param1) {
+    return [code, param1](const HostNotification& n) {
+      return n.code == code && (param1 == -1 || n.param1 == param1);
+    };
   }
+  void Record(const HostNotification& n) { log_.Add(n); }
 
-  mutable std::mutex lock_;
-  mutable std::condition_variable changed_;
-  std::vector<HostNotification> calls_;
-  Action action_;
+  CallLog<HostNotification> log_;
 };
 
 }  // namespace tessaly::testing
