@@ -9,6 +9,7 @@
 #include "bridge/GNF2Custom.h"
 #include "files/CCPAFile.h"
 #include "testing/FileBuilder.h"
+#include "testing/HostChannelPlanSamples.h"
 #include "testing/TempDir.h"
 
 namespace CorvaneTessalyEngine {
@@ -26,60 +27,8 @@ CPAFormatData ExpectedFullPlan(bool memberCodes) {
   CPAFormatData data;
   GNF2CommonCPASetting& cpa = data.get_CPASetting();
   cpa.set_Location(L::Europe);
-  GNF2CommonCPAGeneralCondition& gc = cpa.get_GeneralCondition();
-  gc.set_ProgressStatus_Step2(true);
-  gc.set_ProgressStatus_Step4(true);
-  gc.set_ProgressStatus_Step5(true);
-  gc.set_ProgressStatus_Step7(true);
-  gc.set_ScanCondition_RepeatCount(7);
-  gc.set_ScanCondition_FrequencyInterval(0x1234);
-  gc.set_ScanCondition_DetectThresholdLevel(33);
-  gc.set_ScanCondition_SleepEnable(true);
-  gc.set_AvoidCondition_CondtionType(5);
-  gc.set_AvoidCondition_GUARD_TV(0x0102);
-  gc.set_AvoidCondition_CHECK_OTHER(false);
-  gc.set_AvoidCondition_GUARD_OTHER(0x0304);
-  gc.set_AvoidCondition_GUARD_SCAN(0x0506);
-  gc.set_PlanType(9);
-  if (memberCodes) {
-    cpa.AddTargetBand(L::Japan, D::J_JB, B::J_B_BAND);
-    cpa.AddTargetBand(L::China, D::CN_CN2935W, B::CN_TV35);
-    cpa.AddTVChannel(L::Japan, 8);
-    cpa.AddTVChannel(L::NorthAmerica, 10);
-    cpa.AddTVChannel(L::Europe, 12);
-  } else {
-    cpa.AddTargetBand(L::Japan, D::Unknown, B::J_B_BAND);
-    cpa.AddTargetBand(L::China, D::Unknown, B::Unknown);
-    cpa.AddTVChannel(L::Unknown, 8);
-    cpa.AddTVChannel(L::Unknown, 10);
-    cpa.AddTVChannel(L::Unknown, 12);
-  }
-  cpa.AddOtherWirelessDevice(470125000);
-  cpa.AddOtherWirelessDevice(0xA1B2C3D4);
-  cpa.AddScanResult(500000000, 0x55);
-  cpa.AddScanResult(600000000, 200);
-  if (memberCodes) {
-    cpa.AddChannelPlanSummery(L::Europe, D::CE_W, B::CE_TV21_23, 16, 0x1718, 19);
-    cpa.AddChannelPlanSummery(L::NorthAmerica, D::U_TV14_25, B::U_TV50_51, 23, 0x2425, 26);
-  } else {
-    cpa.AddChannelPlanSummery(L::Unknown, D::Unknown, B::Unknown, 16, 0x1718, 19);
-    cpa.AddChannelPlanSummery(L::Unknown, D::Unknown, B::U_TV50_51, 23, 0x2425, 26);
-  }
-  cpa.set_Filename("Plan North Hall");
-  cpa.get_UserDefineInformation().set_USER_DEFINE_FILE_NAME("user_freqs.csv");
-  for (std::uint32_t f : {700000000u, 710000000u, 720000001u})
-    cpa.get_UserDefineInformation().AddFrequency(f);
-
-  GNF2Custom a(true, "", L::Europe, D::CE_W, 2);
-  a.AddTvBand(true, 10, 11);
-  a.AddTvBand(false, 12, 13);
-  a.AddCustomGP(true, 0x21, {1000, 2000, 3000});
-  a.AddCustomGP(false, 0x22, {4000, 5000, 6000});
-  data.AddCustom(a);
-  data.AddCustom(GNF2Custom(false, "", L::NorthAmerica, D::U_TV14_25, 7));
-  GNF2Custom c(true, "", L::Japan, D::J_WL, 255);
-  c.AddTvBand(true, 0xFE, 0xFF);
-  data.AddCustom(c);
+  tessaly::testing::SetFullChannelPlan(cpa, true, memberCodes);
+  for (const GNF2Custom& custom : tessaly::testing::FullCustoms()) data.AddCustom(custom);
   return data;
 }
 
