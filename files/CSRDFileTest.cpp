@@ -1,20 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <list>
 #include <memory>
-#include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "files/CSRDFile.h"
+#include "testing/FileBuilder.h"
 #include "testing/LogCapture.h"
+#include "testing/RecordingBuilder.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -25,59 +24,11 @@ using ctyx::tagLogSRAlert;
 using ctyx::tagLogSRDataV5;
 using ctyx::tagLogSRDateTime;
 using ctyx::tagLogSRMarkHeader;
+using tessaly::testing::FileBuilder;
 using tessaly::testing::LogCapture;
+using tessaly::testing::RecordingBuilder;
 using tessaly::testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
-
-// ---- the independent builder's files
-
-std::filesystem::path SourceDir() {
-  if (const char* dir = std::getenv("TESSALY_SOURCE_DIR")) return dir;
-  return std::filesystem::path(__FILE__).parent_path().parent_path();
-}
-
-// The builder's files, each case written on first use into a folder of this
-// test process.
-class BuilderFiles {
- public:
-  static BuilderFiles& Get() {
-    static BuilderFiles files;
-    return files;
-  }
-  ~BuilderFiles() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  // A file of a case ("v3_full.srd3", "v3_full.txt", "v2_full.v3.srd3").
-  std::string Path(const std::string& file) {
-    const std::string name = file.substr(0, file.find('.'));
-    if (built_.insert(name).second) {
-      const std::string command = "python3 '" + (SourceDir() / "testing/filebuilder/recordings.py").string() +
-                                  "' '" + dir_.string() + "' " + name;
-      EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    return (dir_ / file).string();
-  }
-
- private:
-  BuilderFiles() {
-    std::random_device random;
-    dir_ = std::filesystem::temp_directory_path() / ("tessaly-recordings-" + std::to_string(random()));
-    std::filesystem::create_directories(dir_);
-  }
-  std::filesystem::path dir_;
-  std::set<std::string> built_;
-};
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 struct ExpectedMark {
   tagLogSRMarkHeader header;
@@ -225,7 +176,7 @@ void Fill(CSRDFile& file, const Expected& e) {
 
 class CSRDFileTest : public ::testing::Test {
  protected:
-  static std::string Builder(const std::string& name) { return BuilderFiles::Get().Path(name); }
+  static std::string Builder(const std::string& name) { return RecordingBuilder::Path(name); }
   TempDir dir_;
 };
 
@@ -238,7 +189,7 @@ TEST_P(BuilderRecordingTest, LoadsWhatTheBuilderWrote) {
   CSRDFile file;
   ASSERT_TRUE(file.Load(Builder(name + ".srd3").c_str()));
   ExpectContent(file, ReadExpected(Builder(name + ".txt")));
-  const Bytes bytes = ReadBytes(Builder(name + ".srd3"));
+  const Bytes bytes = FileBuilder::ReadFile(Builder(name + ".srd3"));
   EXPECT_TRUE(std::equal(file.GetHeaderImage().begin(), file.GetHeaderImage().end(), bytes.begin()));
 }
 
@@ -259,10 +210,10 @@ TEST_P(FreshRecordingTest, WritesTheBuilderBytes) {
   Fill(file, ReadExpected(Builder(name + ".txt")));
   const std::string path = dir_.File("out.srd3");
   ASSERT_TRUE(file.Save(path.c_str()));
-  EXPECT_TRUE(ReadBytes(path) == ReadBytes(Builder(name + ".srd3")));
+  EXPECT_TRUE(FileBuilder::ReadFile(path) == FileBuilder::ReadFile(Builder(name + ".srd3")));
   Bytes image;
   ASSERT_TRUE(file.SaveToMemory(image));
-  EXPECT_TRUE(image == ReadBytes(path));
+  EXPECT_TRUE(image == FileBuilder::ReadFile(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(CurrentVersion, FreshRecordingTest,
@@ -279,7 +230,7 @@ TEST_P(CurrentRecordingTest, SavesALoadedFileByteForByte) {
   ASSERT_TRUE(file.Load(Builder(name + ".srd3").c_str()));
   const std::string path = dir_.File("again.srd3");
   ASSERT_TRUE(file.Save(path.c_str()));
-  EXPECT_TRUE(ReadBytes(path) == ReadBytes(Builder(name + ".srd3")));
+  EXPECT_TRUE(FileBuilder::ReadFile(path) == FileBuilder::ReadFile(Builder(name + ".srd3")));
 }
 
 INSTANTIATE_TEST_SUITE_P(CurrentVersion, CurrentRecordingTest,
@@ -294,7 +245,7 @@ TEST_P(OlderRecordingTest, SavesAsTheCurrentVersionAndReadsBackAsSaved) {
   ASSERT_TRUE(loaded.Load(Builder(name + ".srd3").c_str()));
   const std::string path = dir_.File("upgraded.srd3");
   ASSERT_TRUE(loaded.Save(path.c_str()));
-  EXPECT_TRUE(ReadBytes(path) == ReadBytes(Builder(name + ".v3.srd3")));
+  EXPECT_TRUE(FileBuilder::ReadFile(path) == FileBuilder::ReadFile(Builder(name + ".v3.srd3")));
 
   CSRDFile again;
   ASSERT_TRUE(again.Load(path.c_str()));
@@ -342,7 +293,7 @@ TEST_F(CSRDFileTest, ReadsATrailingSumEqualToAStartMarkerAsTheSum) {
 TEST_F(CSRDFileTest, FailsAFileCutRightAfterAStartMarker) {
   // The same position in a complete file would hold the sum; here the word is
   // no sum of what precedes it, so the cut shows.
-  Bytes bytes = ReadBytes(Builder("v3_full.srd3"));
+  Bytes bytes = FileBuilder::ReadFile(Builder("v3_full.srd3"));
   const Bytes header(bytes.begin(), bytes.begin() + 130);
   LogCapture log(2);
   CSRDFile file;
@@ -365,7 +316,7 @@ TEST_F(CSRDFileTest, EndsReadingAtAWordThatIsNoStartMarker) {
 }
 
 TEST_F(CSRDFileTest, NeverChecksTheSumOfAFile) {
-  Bytes bytes = ReadBytes(Builder("v3_full.srd3"));
+  Bytes bytes = FileBuilder::ReadFile(Builder("v3_full.srd3"));
   bytes.back() ^= 0x5A;
   CSRDFile file;
   EXPECT_TRUE(file.LoadFromMemory(bytes.data(), bytes.size(), "wrong sum"));
@@ -376,7 +327,7 @@ TEST_F(CSRDFileTest, NeverChecksTheSumOfAFile) {
 
 TEST_F(CSRDFileTest, FailsEveryTruncatedPrefix) {
   for (const char* name : {"v3_full", "v2_full", "v1_full"}) {
-    const Bytes bytes = ReadBytes(Builder(std::string(name) + ".srd3"));
+    const Bytes bytes = FileBuilder::ReadFile(Builder(std::string(name) + ".srd3"));
     for (std::size_t size = 0; size < bytes.size(); ++size) {
       CSRDFile file;
       EXPECT_FALSE(file.LoadFromMemory(bytes.data(), size, name)) << name << " cut to " << size;
@@ -385,8 +336,8 @@ TEST_F(CSRDFileTest, FailsEveryTruncatedPrefix) {
 }
 
 TEST_F(CSRDFileTest, ReportsEachDamageThroughItsOwnLine) {
-  const Bytes full = ReadBytes(Builder("v3_full.srd3"));
-  const Bytes marksOnly = ReadBytes(Builder("v3_marks_only.srd3"));
+  const Bytes full = FileBuilder::ReadFile(Builder("v3_full.srd3"));
+  const Bytes marksOnly = FileBuilder::ReadFile(Builder("v3_marks_only.srd3"));
   struct Case {
     const char* what;
     Bytes bytes;
@@ -418,7 +369,7 @@ TEST_F(CSRDFileTest, ReportsEachDamageThroughItsOwnLine) {
 }
 
 TEST_F(CSRDFileTest, RefusesAForeignTitleAndKeepsWhatItRead) {
-  Bytes bytes = ReadBytes(Builder("v3_full.srd3"));
+  Bytes bytes = FileBuilder::ReadFile(Builder("v3_full.srd3"));
   bytes[0] = 's';
   LogCapture log(2);
   CSRDFile file;
@@ -432,7 +383,7 @@ TEST_F(CSRDFileTest, RefusesAForeignTitleAndKeepsWhatItRead) {
 }
 
 TEST_F(CSRDFileTest, KeepsTheRecordsReadBeforeAFailure) {
-  Bytes bytes = ReadBytes(Builder("v3_full.srd3"));
+  Bytes bytes = FileBuilder::ReadFile(Builder("v3_full.srd3"));
   bytes.resize(128 + 2 + 300 * 18 + 2 + 2 + 5 * 8 + 3);  // in the sixth alert
   CSRDFile file;
   EXPECT_FALSE(file.LoadFromMemory(bytes.data(), bytes.size(), "cut"));
@@ -487,7 +438,7 @@ TEST_F(CSRDFileTest, ValidatesTheHeaderBeforeWriting) {
       {42, {0x2D, 0x01}, "data storage interval 1"},  // 301
       {16, {0x07, 0x00}, nullptr},                    // version is not checked
   };
-  const Bytes empty = ReadBytes(Builder("v3_empty.srd3"));
+  const Bytes empty = FileBuilder::ReadFile(Builder("v3_empty.srd3"));
   for (const Case& c : cases) {
     Bytes bytes = empty;
     std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.at));
@@ -499,7 +450,7 @@ TEST_F(CSRDFileTest, ValidatesTheHeaderBeforeWriting) {
     const std::string at = " at " + std::to_string(c.at);
     if (c.failure == nullptr) {
       EXPECT_TRUE(file.Save(path.c_str())) << at;
-      EXPECT_EQ(ReadBytes(path).size(), 130u) << at;
+      EXPECT_EQ(FileBuilder::ReadFile(path).size(), 130u) << at;
     } else {
       EXPECT_FALSE(file.Save(path.c_str())) << at;
       EXPECT_TRUE(
@@ -511,12 +462,12 @@ TEST_F(CSRDFileTest, ValidatesTheHeaderBeforeWriting) {
 }
 
 TEST_F(CSRDFileTest, FailedSaveLeavesThePreviousFileAlone) {
-  const Bytes previous = ReadBytes(Builder("v3_full.srd3"));
+  const Bytes previous = FileBuilder::ReadFile(Builder("v3_full.srd3"));
   const std::string path = dir_.File("kept.srd3");
-  WriteBytes(path, previous);
+  FileBuilder::WriteFile(path, previous);
   CSRDFile file;  // never dated
   EXPECT_FALSE(file.Save(path.c_str()));
-  EXPECT_TRUE(ReadBytes(path) == previous);
+  EXPECT_TRUE(FileBuilder::ReadFile(path) == previous);
 
   // A target that cannot be replaced: the write fails at the end, and neither
   // the target nor any temporary is left changed.
@@ -542,7 +493,7 @@ TEST_F(CSRDFileTest, FailedSaveLeavesThePreviousFileAlone) {
 
   // A successful save replaces the previous file as a whole.
   ASSERT_TRUE(file.Save(path.c_str()));
-  EXPECT_TRUE(ReadBytes(path) == ReadBytes(Builder("v3_data_only.srd3")));
+  EXPECT_TRUE(FileBuilder::ReadFile(path) == FileBuilder::ReadFile(Builder("v3_data_only.srd3")));
 }
 
 TEST_F(CSRDFileTest, FitsEveryCommentToItsLengthByte) {
@@ -571,7 +522,7 @@ TEST_F(CSRDFileTest, FitsEveryCommentToItsLengthByte) {
     LogCapture log(2);
     ASSERT_TRUE(file.Save(path.c_str()));
     EXPECT_EQ(log.Contains("<CSRDFile::WriteMark> <Comment cut to fit."), c.warned) << c.comment;
-    EXPECT_EQ(ReadBytes(path).size(), 128u + 2 + 12 + c.lengthByte + 2 + 2) << c.comment;
+    EXPECT_EQ(FileBuilder::ReadFile(path).size(), 128u + 2 + 12 + c.lengthByte + 2 + 2) << c.comment;
     CSRDFile again;
     ASSERT_TRUE(again.Load(path.c_str()));
     ASSERT_EQ(again.GetMarks().size(), 1u);
@@ -637,7 +588,7 @@ TEST_F(CSRDFileTest, NewObjectHoldsTheDefaultHeader) {
   EXPECT_EQ(h[39], 0xFF);
   const std::string path = dir_.File("empty.srd3");
   ASSERT_TRUE(file.Save(path.c_str()));
-  EXPECT_EQ(ReadBytes(path).size(), 130u);
+  EXPECT_EQ(FileBuilder::ReadFile(path).size(), 130u);
 }
 
 TEST_F(CSRDFileTest, OwnsItsOwnCopiesOfMarks) {
