@@ -143,10 +143,8 @@ bool PollingWorkerZQ::OnPollingBasicInfo() {
     changed = true;
   }
   std::string version;
-  bool acknowledged = false;
-  if (!GetSystemVersion(version, acknowledged)) return false;
-  // A refusal is an answer, but its payload is no version: the stored text stays.
-  if (acknowledged && version != hub->GetSystemVersion()) {
+  if (!GetSystemVersion(version)) return false;
+  if (version != hub->GetSystemVersion()) {
     hub->SetSystemVersion(version.c_str());
     changed = true;
   }
@@ -174,17 +172,14 @@ bool PollingWorkerZQ::GetModelCode(Model& model) {
   return true;
 }
 
-bool PollingWorkerZQ::GetSystemVersion(std::string& version, bool& acknowledged) {
+bool PollingWorkerZQ::GetSystemVersion(std::string& version) {
   CTyxBuffer& reply = GetReplyBuffer();
-  acknowledged = false;
+  bool acknowledged = false;
   if (!CommandHelper::SendReadCommand(GetConnection(), GetRetryCount(), kReadSystemVersion, kUnit,
                                       acknowledged, reply, kVersionReplySize, 0)) {
     return false;
   }
-  if (!acknowledged) {
-    Logger::Log1(Logger::WARN_, "<PollingWorkerZQ::GetSystemVersion> <Not acknowledged>");
-    return true;
-  }
+  // Whatever the hub answered, a refusal too, is its version text.
   version = ReplyText(reply);
   Logger::Log2(Logger::INFO_, "<PollingWorkerZQ::GetSystemVersion> <System Version: %s>", version.c_str());
   return true;
@@ -197,16 +192,14 @@ bool PollingWorkerZQ::GetCurrentStatus() {
                                       acknowledged, reply, kStatusReplySize, 0)) {
     return false;
   }
-  std::uint32_t changed = 0;
+  // Exactly the status size is the hub's status, acknowledged or refused;
+  // any other size fails the poll, so three in a row close the connection.
   if (reply.GetSize() != kStatusReplySize) {
     Logger::Log1(Logger::WARN_, "<PollingWorkerZQ::GetCurrentStatus> <Invalid status data size[%dbytes]>",
                  static_cast<int>(reply.GetSize()));
     return false;
   }
-  if (!acknowledged) {
-    Logger::Log1(Logger::WARN_, "<PollingWorkerZQ::GetCurrentStatus> <Not acknowledged>");
-    return false;
-  }
+  std::uint32_t changed = 0;
   if (!Hub()->SetStatusData(reply.GetData(), reply.GetSize(), changed)) return false;
   AddModifiedMask(changed);
   return true;

@@ -111,7 +111,7 @@ class PollingWorkerZQ : public PollingWorker {
   CDeviceZQ* Hub() const;
   bool OnPollingBasicInfo();
   bool GetModelCode(Model& model);
-  bool GetSystemVersion(std::string& version, bool& acknowledged);
+  bool GetSystemVersion(std::string& version);
   bool GetCurrentStatus();
   bool OnPollingReceiverInfo();
   // Drops every child whose receiver is no longer an available receiver of

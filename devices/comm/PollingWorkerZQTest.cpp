@@ -18,6 +18,7 @@
 #include "testing/LogCapture.h"
 #include "testing/PollerCallbackRecorder.h"
 #include "testing/SimHub.h"
+#include "testing/Waits.h"
 
 namespace ctyx {
 namespace {
@@ -29,6 +30,7 @@ using sim::SimDevice;
 using sim::SimEvent;
 using sim::SimFrame;
 using sim::SimHub;
+using tessaly::testing::Eventually;
 using tessaly::testing::LogCapture;
 using tessaly::testing::PollerCallbackRecorder;
 using tessaly::testing::PollerReport;
@@ -37,15 +39,6 @@ constexpr std::uint32_t kHubHandle = 0x7A01;
 constexpr std::uint32_t kIntervalMs = 20;
 constexpr std::uint32_t kTimeoutMs = 40;
 constexpr std::uint32_t kWaitMs = 3000;
-
-bool Eventually(const std::function<bool()>& condition, std::uint32_t timeoutMs = kWaitMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
 
 class PollingWorkerZQTest : public ::testing::Test {
  protected:
@@ -526,6 +519,76 @@ TEST_F(PollingWorkerZQTest, AStatusOf63BytesFailsThePoll) {
   EXPECT_TRUE(log.Contains("<PollingWorkerZQ::GetCurrentStatus> <Invalid status data size[63bytes]>"));
   EXPECT_TRUE(log.Contains("<PollingWorkerZQ::OnPolling> <IP[" + hub_.GetAddress() + "]>"));
 }
+
+// What the hub's version and status reads take from a reply on the polls
+// after the first, and whether the hub still counts as answering.
+struct HubReplyCase {
+  const char* name;
+  std::function<void(SimHub&)> apply;
+  bool alive;
+  const char* version;  // the copy's version text
+  const char* hubName;  // the copy's hub name
+  const char* logLine;  // a line the reply leaves in the log
+};
+
+class PollingWorkerZQReplyTest : public PollingWorkerZQTest,
+                                 public ::testing::WithParamInterface<HubReplyCase> {};
+
+TEST_P(PollingWorkerZQReplyTest, VersionIsThePayloadsTextAndStatusIsExactlySixtyFourBytes) {
+  const HubReplyCase& c = GetParam();
+  LogCapture log(2);
+  // Every poll reads the basic information too.
+  CPollingConfig::GetInstance().Set(DT_ZQ, CDevicePollingSetting(0, kIntervalMs, kTimeoutMs, 0));
+  worker_->SetAlwaysPolling(true);
+  ASSERT_TRUE(worker_->Start(&recorder_));
+  ASSERT_TRUE(recorder_.WaitFor(PollerReport::kFirstPolling, 1, kWaitMs, kHubHandle));
+  c.apply(hub_);
+  if (c.alive) {
+    const std::size_t reads = hub_.Count(Match::TcpRead(SimHub::kReadStatus));
+    ASSERT_TRUE(hub_.WaitForCount(Match::TcpRead(SimHub::kReadStatus), reads + 5, kWaitMs));
+    EXPECT_EQ(recorder_.Count(PollerReport::kDeadOrAlive), 0u);
+    EXPECT_EQ(hub_.CountEvents(SimEvent::kDisconnect), 0u);
+  } else {
+    ASSERT_TRUE(recorder_.WaitFor(PollerReport::kDeadOrAlive, 1, kWaitMs, kHubHandle));
+    EXPECT_FALSE(recorder_.Last(PollerReport::kDeadOrAlive).alive);
+  }
+  worker_->Stop();
+  const auto* hub = static_cast<const CDeviceZQ*>(worker_->GetDevice());
+  EXPECT_EQ(hub->GetSystemVersion(), c.version);
+  EXPECT_EQ(hub->GetCommonStatus().get_ZQ_NAME(), c.hubName);
+  EXPECT_TRUE(log.Contains(c.logLine)) << c.logLine;
+  EXPECT_FALSE(log.Contains("Not acknowledged"));
+}
+
+const HubReplyCase kHubReplies[] = {
+    {"VersionRefusedWithAText",
+     [](SimHub& h) {
+       h.AddFault(Match::TcpRead(SimHub::kReadVersion),
+                  Fault::Raw(SimFrame::Make(6, 0, 0, 'N', SimHub::kReadVersion, {'E', '2', 0, 'x'})), 0, 0);
+     },
+     true, "E2", "ZQ-10", "<PollingWorkerZQ::GetSystemVersion> <System Version: E2>"},
+    {"VersionUpToTheFirstNulWithoutTrailingBlanks",
+     [](SimHub& h) {
+       h.SetBlock("version", Bytes{'2', '.', '1', ' ', ' ', 0, 'z', 'z'});
+     },
+     true, "2.1", "ZQ-10", "<PollingWorkerZQ::GetSystemVersion> <System Version: 2.1>"},
+    {"StatusRefusedWithTheWholeStatus",
+     [](SimHub& h) {
+       h.SetName("STAGE HUB");
+       h.AddFault(Match::TcpRead(SimHub::kReadStatus), Fault::Refuse(), 0, 0);
+     },
+     true, "2.00", "STAGE HUB", "<CommandHelper::SendCommand(TCP)> <NAK>"},
+    {"StatusRefusedWithOneByte",
+     [](SimHub& h) {
+       h.SetName("STAGE HUB");
+       h.AddFault(Match::TcpRead(SimHub::kReadStatus),
+                  Fault::Raw(SimFrame::Make(6, 0, 0, 'N', SimHub::kReadStatus, {0x01})), 0, 0);
+     },
+     false, "2.00", "ZQ-10", "<PollingWorkerZQ::GetCurrentStatus> <Invalid status data size[1bytes]>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Replies, PollingWorkerZQReplyTest, ::testing::ValuesIn(kHubReplies),
+                         [](const ::testing::TestParamInfo<HubReplyCase>& info) { return info.param.name; });
 
 TEST_F(PollingWorkerZQTest, RefusedOrShortSlotTablesChangeNothingButTheRequestIsStillReported) {
   hub_.SetSlots({In(0)});
