@@ -2,8 +2,11 @@
 // interface, initialises the engine on a simulated site it starts on this
 // machine's loopback network (or on the network segments it is given),
 // detects, registers what it finds, goes online, prints every callback as it
-// arrives, sends one setting through the façade and shows its echo, and
-// stops on Ctrl+C / SIGTERM or when its time is up.  With --record it
+// arrives, sends one setting through the façade and shows its echo, asks the
+// engine to reconnect each device it reported dead, once a second until the
+// device answers, and stops on Ctrl+C / SIGTERM or when its time is up.  On
+// the simulated site the remote unit falls silent for a while, so that the
+// engine finds it dead and, once it answers again, reconnects it.  With --record it
 // records the receivers' RF levels for its run and saves the recordings into
 // a folder on the way out, naming each file it wrote.
 //
@@ -11,6 +14,7 @@
 // line under a lock and returns.  Texts read from devices are printed with
 // control characters escaped, so a device cannot write terminal escapes.
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -20,9 +24,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +57,12 @@ constexpr double kMaxSeconds = 366.0 * 24 * 3600;
 constexpr std::uint32_t kSimulatorReplyTimeoutMs = 250;
 constexpr std::uint32_t kMaxReplyTimeoutMs = 60000;
 constexpr std::uint32_t kTickMs = 50;
+// How often a dead device is asked to reconnect.
+constexpr std::uint32_t kReconnectMs = 1000;
+// On the simulated site: how long after the registrations the remote unit
+// falls silent, and how long after it was found dead it answers again.
+constexpr std::uint32_t kSilenceAfterMs = 500;
+constexpr std::uint32_t kSilentAfterDeadMs = 300;
 
 std::mutex g_print;
 std::uint32_t g_startTick = 0;
@@ -169,6 +181,12 @@ class HostClient : public CTessalyEngineCallback {
   void OnFirstPolling(std::uint32_t handle) override { Print("first-poll", "#%u", handle); }
   void OnChangeDeviceDeadOrAlive(bool alive, ctyx::DeviceType type, std::uint32_t handle) override {
     Print(alive ? "alive" : "dead", "%s #%u", KindName(type), handle);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (alive) {
+      dead_.erase(handle);
+    } else {
+      dead_.emplace(handle, type);
+    }
   }
   void OnBeginSaveSRDFile() override { Print("save", "begin"); }
   void OnSaveSRDFileProgress(int index, int count) override { Print("save", "%d of %d", index, count); }
@@ -194,6 +212,11 @@ class HostClient : public CTessalyEngineCallback {
     std::lock_guard<std::mutex> lock(mutex_);
     return detected_;
   }
+  // The devices reported dead and not alive again since.
+  std::map<std::uint32_t, ctyx::DeviceType> Dead() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return dead_;
+  }
   std::atomic<int> registered_{0};
   std::atomic<int> updates_{0};
   std::atomic<int> changes_{0};
@@ -203,6 +226,7 @@ class HostClient : public CTessalyEngineCallback {
   std::condition_variable changed_;
   bool ended_ = false;
   std::vector<Found> detected_;
+  std::map<std::uint32_t, ctyx::DeviceType> dead_;
 };
 
 // --- Options -----------------------------------------------------------------------
@@ -226,8 +250,9 @@ void PrintUsage(std::FILE* out) {
                "registers them, goes online and prints every callback the engine makes.\n"
                "Without --segment it first starts a simulated site on this machine's loopback\n"
                "network (a hub with a receiver in a slot, a receiver, a charger and a remote\n"
-               "unit), moves some of their values and sends one setting; nothing leaves the\n"
-               "machine.\n"
+               "unit), moves some of their values, sends one setting and lets the remote unit\n"
+               "fall silent for a while; nothing leaves the machine.  A device the engine\n"
+               "reports dead is asked to reconnect once a second until it answers.\n"
                "\n"
                "  --seconds N        stop after N seconds (default: %g with the simulated site,\n"
                "                     until interrupted with --segment; 0: until interrupted)\n"
@@ -342,7 +367,22 @@ struct Site {
     hub.SetSlots({{true, mounted->GetAddress()}});
     return true;
   }
+
+  // Loopback answers at once: the site's remote unit is polled ten times a
+  // second and waited for 100 ms without retries, so that its silence is
+  // found within a second.
+  static ctyx::CPollingConfig Polling() {
+    ctyx::CPollingConfig config;
+    config.SetStatusPollingInterval(ctyx::DT_ZSN, 100);
+    config.SetWaitResponseTimeout(ctyx::DT_ZSN, 100);
+    config.SetRequestRetryCount(ctyx::DT_ZSN, 0);
+    return config;
+  }
 };
+
+bool Due(std::uint32_t tick) {
+  return static_cast<std::int32_t>(tyxglib::GetClock().TickCount() - tick) >= 0;
+}
 
 // The recording files of a folder with their modification times.
 std::map<std::string, std::filesystem::file_time_type> Recordings(const std::string& folder) {
@@ -376,9 +416,7 @@ void SaveRecordings(CTessalyEngine& engine, const std::string& folder) {
   if (saved == 0) Print("record", "no recording saved into %s", Escaped(folder).c_str());
 }
 
-bool DeadlinePassed(bool bounded, std::uint32_t deadline) {
-  return bounded && static_cast<std::int32_t>(tyxglib::GetClock().TickCount() - deadline) >= 0;
-}
+bool DeadlinePassed(bool bounded, std::uint32_t deadline) { return bounded && Due(deadline); }
 
 }  // namespace
 
@@ -438,7 +476,8 @@ int main(int argc, char** argv) {
 
   HostClient client;
   CTessalyEngine engine;
-  if (!engine.Initialize(ctyx::Location::Japan, "", ctyx::CPollingConfig(), &client)) {
+  if (!engine.Initialize(ctyx::Location::Japan, "", simulated ? Site::Polling() : ctyx::CPollingConfig(),
+                         &client)) {
     std::fprintf(stderr, "tessaly_host: the engine did not initialise\n");
     return kExitFailure;
   }
@@ -459,23 +498,60 @@ int main(int argc, char** argv) {
     Print("detect", "nothing found; watching until %s", bounded ? "the time is up" : "stopped");
   }
   std::uint32_t receiver = 0;
+  std::uint32_t remote = 0;
   for (const HostClient::Found& f : found) {
-    if (engine.RegisterDevice(f.handle) && f.type == ctyx::DT_GNX && receiver == 0) receiver = f.handle;
+    if (!engine.RegisterDevice(f.handle)) continue;
+    if (f.type == ctyx::DT_GNX && receiver == 0) receiver = f.handle;
+    if (f.type == ctyx::DT_ZSN && remote == 0) remote = f.handle;
   }
   if (receiver != 0 && (simulated || options.sendSettings)) {
     const bool ok = engine.gnx_RECEIVER_NAME(receiver, "HOST RX");
     Print("command", "receiver #%u RECEIVER_NAME \"HOST RX\" %s", receiver, ok ? "acknowledged" : "refused");
   }
 
-  std::uint32_t nextChange = tyxglib::GetClock().TickCount() + 1000;
+  const std::uint32_t registered = tyxglib::GetClock().TickCount();
+  std::uint32_t nextChange = registered + 1000;
   std::uint8_t rssi = 40;
+  // The remote unit's silence: 0 before it, 1 silent, 2 found dead, 3 over.
+  int silence = 0;
+  std::uint32_t wakeTick = 0;
+  std::uint32_t nextReconnect = registered;
+  std::set<std::uint32_t> reconnecting;  // the dead devices asked to reconnect
   while (!tyxglib::IsStopRequested() && !DeadlinePassed(bounded, deadline)) {
     tyxglib::Event(true).Wait(kTickMs);
-    if (site && static_cast<std::int32_t>(tyxglib::GetClock().TickCount() - nextChange) >= 0) {
+    if (site && Due(nextChange)) {
       rssi = static_cast<std::uint8_t>(rssi + 7);
       site->rx.PatchRx(1, sim::gnx::kRxRssiA, {rssi});
       Print("simulate", "receiver %s: channel 1 RSSI a -> %u", site->rx.GetAddress().c_str(), rssi);
       nextChange += 1000;
+    }
+    const std::map<std::uint32_t, ctyx::DeviceType> dead = client.Dead();
+    if (site && remote != 0) {
+      if (silence == 0 && Due(registered + kSilenceAfterMs)) {
+        site->zsn.Pause();
+        Print("simulate", "remote unit %s stops answering", site->zsn.GetAddress().c_str());
+        silence = 1;
+      } else if (silence == 1 && dead.count(remote) != 0) {
+        wakeTick = tyxglib::GetClock().TickCount() + kSilentAfterDeadMs;
+        silence = 2;
+      } else if (silence == 2 && Due(wakeTick)) {
+        site->zsn.Resume();
+        Print("simulate", "remote unit %s answers again", site->zsn.GetAddress().c_str());
+        silence = 3;
+      }
+    }
+    // A dead device is connected again only when asked: ask once a second,
+    // saying so once for each time it went dead.
+    for (auto it = reconnecting.begin(); it != reconnecting.end();) {
+      it = dead.count(*it) != 0 ? std::next(it) : reconnecting.erase(it);
+    }
+    if (Due(nextReconnect)) {
+      for (const auto& [handle, type] : dead) {
+        if (engine.TryToReconnect(handle) && reconnecting.insert(handle).second) {
+          Print("reconnect", "%s #%u, asked once a second until it answers", KindName(type), handle);
+        }
+      }
+      nextReconnect = tyxglib::GetClock().TickCount() + kReconnectMs;
     }
   }
   const char* reason = tyxglib::IsStopRequested() ? tyxglib::GetStopRequestName() : "time is up";
