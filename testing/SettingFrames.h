@@ -318,6 +318,19 @@ std::vector<SettingFrame<Target>> SharedSettingFrames() {
        2,
        {2}},
 
+      {"gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult", DT_GNX,
+       [](T& t, auto h) {
+         std::uint8_t band = 0, group = 0;
+         std::vector<tagChannelScanClearScanResult> results;
+         bool cancelled = true;
+         return t.gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(h, CH_1, band, group, results, cancelled) &&
+                band == 49 && group == 1 && results.size() == 2 && !cancelled;
+       },
+       R, 37, 1, kQuery,
+       [](SimDevice& d) {
+         d.SetBlock(sim::SimReceiver::ScanResult(1),
+                    sim::SimReceiver::ClearScanReply(49, 1, {{3, 42}, {7, 38}}));
+       }},
       {"gnx_CHANNEL_SCAN_SPECTRUM_SCAN_GetResult", DT_GNX,
        [](T& t, auto h) {
          std::uint8_t band = 0, group = 0;

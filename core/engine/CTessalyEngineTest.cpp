@@ -315,15 +315,16 @@ using Route = tessaly::testing::SettingFrame<CTessalyEngine>;
 using tessaly::testing::kQuery;
 using tessaly::testing::Text;
 
-// The rows the Poller shares, the façade's forms of the scan results, and the
-// actions, which reach the worker without a Poller forwarder.
+// The rows the Poller shares, the façade's own forms of the scan results
+// (without the cancelled marker), and the actions, which reach the worker
+// without a Poller forwarder.
 std::vector<Route> Routes() {
   constexpr std::uint8_t W = sim::kWrite;
   constexpr std::uint8_t R = sim::kRead;
   using E = CTessalyEngine;
   std::vector<Route> routes = tessaly::testing::SharedSettingFrames<CTessalyEngine>();
   std::vector<Route> own = {
-      {"gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult", DT_GNX,
+      {"gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult without the cancelled marker", DT_GNX,
        [](E& e, auto h) {
          std::uint8_t band = 0, group = 0;
          std::vector<tagChannelScanClearScanResult> results;

@@ -64,26 +64,13 @@ std::string Hex(std::uint32_t value) {
 using Route = tessaly::testing::SettingFrame<Poller>;
 using tessaly::testing::kQuery;
 
-// The shared rows, and the scan results whose Poller form also reports a
-// cancelled scan.
+// The shared rows, and the active scan's result, whose Poller form also
+// reports a cancelled scan.
 std::vector<Route> Routes() {
   using P = Poller;
   constexpr std::uint8_t R = sim::kRead;
   std::vector<Route> routes = tessaly::testing::SharedSettingFrames<Poller>();
   std::vector<Route> own = {
-      {"gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult", DT_GNX,
-       [](P& p, auto h) {
-         std::uint8_t band = 0, group = 0;
-         std::vector<tagChannelScanClearScanResult> results;
-         bool cancelled = true;
-         return p.gnx_CHANNEL_SCAN_CLEAR_SCAN_GetResult(h, CH_1, band, group, results, cancelled) &&
-                band == 49 && group == 1 && results.size() == 2 && !cancelled;
-       },
-       R, 37, 1, kQuery,
-       [](SimDevice& d) {
-         d.SetBlock(sim::SimReceiver::ScanResult(1),
-                    sim::SimReceiver::ClearScanReply(49, 1, {{3, 42}, {7, 38}}));
-       }},
       {"gnx_CHANNEL_SCAN_ACTIVE_SCAN_GetResult", DT_GNX,
        [](P& p, auto h) {
          std::uint8_t band = 0, group = 0;
