@@ -558,8 +558,11 @@ int main(int argc, char** argv) {
   if (!options.recordFolder.empty()) SaveRecordings(engine, options.recordFolder);
   engine.OffLine();
   engine.Uninitialize();
-  Print("summary", "%zu found, %d registered, %d changes, %d full updates; stopped (%s)", found.size(),
-        client.registered_.load(), client.changes_.load(), client.updates_.load(), reason);
+  const int changes = client.changes_.load();
+  const int updates = client.updates_.load();
+  Print("summary", "%zu found, %d registered, %d change%s, %d full update%s; stopped (%s)", found.size(),
+        client.registered_.load(), changes, changes == 1 ? "" : "s", updates, updates == 1 ? "" : "s",
+        reason);
   if (site) {
     site->hub.Stop();
     site->rx.Stop();
