@@ -20,6 +20,7 @@
 #include "bridge/BridgeTestFixture.h"
 #include "bridge/TessalyEngine.h"
 #include "foundation/platform/Clock.h"
+#include "testing/DeviceConfigFiles.h"
 #include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 
@@ -270,16 +271,7 @@ TEST_F(BridgeRecorder, MessageLogEntriesReachTheSeriesAndAnItemWithoutMessagesWr
 
 TEST(TessalyEngineConfiguration, LookupsFindWhatTheFolderHoldsAndAMissOrNoProxyGivesTheEmptyResult) {
   TempDir folder;
-  auto write = [&](const char* name, const std::string& body) {
-    std::ofstream(folder.path() / name, std::ios::binary)
-        << "<?xml version=\"1.0\"?>\n<ROOTDOC>" << body << "</ROOTDOC>\n";
-  };
-  write("K20.gnx", "<Location>1, 3</Location><TYPE_NAME> GNX K20 </TYPE_NAME><MODEL_CODE>0x10</MODEL_CODE>");
-  write("TX1.GNZ",
-        "<RF_POWER_TABLE_RANGE>3</RF_POWER_TABLE_RANGE><RF_POWER_TABLE>10,,20, 30</RF_POWER_TABLE>");
-  write("Other.egn",
-        "<TRANSMITTER_TYPE_RANGE>2</TRANSMITTER_TYPE_RANGE><TRANSMITTER_TYPE_TABLE>TYPE A, TYPE "
-        "B</TRANSMITTER_TYPE_TABLE>");
+  tessaly::testing::WriteLookupSamples(folder.path());
   const ctyx::CPollingConfig saved = ctyx::CPollingConfig::GetInstance();
   {
     TessalyEngine idle;

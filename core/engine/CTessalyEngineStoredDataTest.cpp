@@ -29,6 +29,7 @@
 #include "devices/model/CTyxDevice.h"
 #include "files/CGNF3File.h"
 #include "foundation/platform/Socket.h"
+#include "testing/DeviceConfigFiles.h"
 #include "testing/EngineCallbackRecorder.h"
 #include "testing/EngineSiteTest.h"
 #include "testing/FileBuilder.h"
@@ -1133,17 +1134,11 @@ TEST_F(EngineStoredDataTest, OnlyRegisteredDevicesAreStoredAndDetectedOnesGoAtAR
 
 TEST_F(EngineStoredDataTest, ConfigurationLookupsReachTheFilesLoadedAtInitialize) {
   tessaly::testing::TempDir folder;
-  auto write = [&](const char* name, const std::string& body) {
-    std::ofstream(folder.path() / name, std::ios::binary)
-        << "<?xml version=\"1.0\"?>\n<ROOTDOC>" << body << "</ROOTDOC>\n";
-  };
   // The engine is in Europe (3).
-  write("K20.gnx", "<Location>1, 3</Location><TYPE_NAME> GNX K20 </TYPE_NAME><MODEL_CODE>0x10</MODEL_CODE>");
-  write("TX1.GNZ",
-        "<RF_POWER_TABLE_RANGE>3</RF_POWER_TABLE_RANGE><RF_POWER_TABLE>10,,20, 30</RF_POWER_TABLE>");
-  write("Other.egn",
-        "<TRANSMITTER_TYPE_RANGE>2</TRANSMITTER_TYPE_RANGE>"
-        "<TRANSMITTER_TYPE_TABLE>TYPE A, TYPE B</TRANSMITTER_TYPE_TABLE>");
+  tessaly::testing::WriteLookupSamples(folder.path());
+  auto write = [&](const char* name, const std::string& keys) {
+    tessaly::testing::WriteDeviceConfig(folder.path() / name, keys);
+  };
   write("Elsewhere.zq", "<Location>2</Location><MODEL_CODE>5</MODEL_CODE>");
   std::ofstream(folder.path() / "Broken.zq") << "<ROOTDOC><MODEL_CODE>";
   std::filesystem::create_directory(folder.path() / "sub");
