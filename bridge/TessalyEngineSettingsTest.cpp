@@ -17,6 +17,7 @@
 #include "bridge/TessalyEngine.h"
 #include "bridge/TyxDeviceGNX.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingFrames.h"
 
 namespace CorvaneTessalyEngine::testing {
 namespace {
@@ -24,16 +25,11 @@ namespace {
 using sim::Bytes;
 using sim::Fault;
 using sim::Match;
+using tessaly::testing::Text;
 
 template <class E>
 constexpr E Outside() {
   return static_cast<E>(77);
-}
-
-Bytes Text(const char* text, std::size_t size, std::uint8_t pad) {
-  Bytes out(size, pad);
-  std::memcpy(out.data(), text, std::min(size, std::strlen(text)));
-  return out;
 }
 
 // One host method: what it sends to which kind of device.
