@@ -12,11 +12,8 @@
 // hands notifications to its own thread.  Texts read from devices are
 // printed with control characters escaped.
 
-#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,59 +33,16 @@
 #include "foundation/platform/Socket.h"
 #include "foundation/platform/StopRequest.h"
 #include "testing/LoopbackSubnet.h"
-#include "testing/SimCharger.h"
-#include "testing/SimHub.h"
-#include "testing/SimReceiver.h"
-#include "testing/SimRemoteUnit.h"
+#include "tools/HostConsole.h"
 
 namespace {
 
 using namespace CorvaneTessalyEngine;
+using namespace host_console;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr double kSimulatorSeconds = 5.0;
-constexpr double kMaxSeconds = 366.0 * 24 * 3600;
-constexpr std::int32_t kSimulatorReplyTimeoutMs = 250;
-constexpr long kMaxReplyTimeoutMs = 60000;
 constexpr auto kTick = std::chrono::milliseconds(50);
 constexpr const char* kSettingName = "BRIDGE RX";
-
-const Clock::time_point g_start = Clock::now();
-std::mutex g_print;
-
-void Print(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Print(const char* tag, const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  const double seconds = std::chrono::duration<double>(Clock::now() - g_start).count();
-  std::lock_guard<std::mutex> lock(g_print);
-  std::printf("[%8.3f] %-10s %s\n", seconds, tag, text);
-  std::fflush(stdout);
-}
-
-// Printable: control characters and bytes above 0x7E as \xNN, backslash and quote escaped.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c > 0x7E) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 const char* CodeName(Notification code) {
   switch (code) {
@@ -189,7 +143,7 @@ struct Options {
   double seconds = -1;
   std::vector<std::pair<std::string, std::string>> segments;
   std::string logPath;
-  std::int32_t replyTimeoutMs = 0;
+  std::uint32_t replyTimeoutMs = 0;
   bool sendSettings = false;
   bool help = false;
 };
@@ -207,10 +161,10 @@ void PrintUsage(std::FILE* out) {
                "\n"
                "  --seconds N        stop after N seconds (default: %g with the simulated site,\n"
                "                     until interrupted with --segment; 0: until interrupted)\n"
-               "  --segment A/M      search the segment of local address A with dotted mask M\n"
-               "                     (192.168.1.20/255.255.255.0); repeatable; no simulator runs\n"
+               "  --segment A/M      search the segment of local address A with mask M, dotted\n"
+               "                     or a prefix length (192.168.1.20/24); repeatable; no simulator runs\n"
                "  --reply-timeout MS how long discovery waits for a reply (default: 1000 on\n"
-               "                     real segments, %d with the simulated site)\n"
+               "                     real segments, %u with the simulated site)\n"
                "  --send-settings    also send the setting (a receiver name) on a real segment\n"
                "  --log PATH         write the engine's debug log (level 2) to PATH\n"
                "  --help             show this text\n",
@@ -226,34 +180,22 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (arg == "--send-settings") {
       options.sendSettings = true;
     } else if (arg == "--seconds") {
-      char* end = nullptr;
-      errno = 0;
-      const double value = hasValue ? std::strtod(argv[++i], &end) : -1;
-      if (!hasValue || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0 ||
-          value > kMaxSeconds) {
+      if (!hasValue || !ParseSeconds(argv[++i], options.seconds)) {
         error = "--seconds wants a number of seconds from 0 up";
         return false;
       }
-      options.seconds = value;
     } else if (arg == "--segment") {
-      const std::string text = hasValue ? argv[++i] : "";
-      const std::size_t slash = text.find('/');
-      std::uint32_t address = 0, mask = 0;
-      if (slash == std::string::npos || !tyxglib::ParseIPv4(text.substr(0, slash).c_str(), address) ||
-          !tyxglib::ParseIPv4(text.substr(slash + 1).c_str(), mask)) {
-        error = "--segment wants ADDRESS/MASK, such as 192.168.1.20/255.255.255.0";
+      std::string address, mask;
+      if (!hasValue || !ParseSegment(argv[++i], address, mask)) {
+        error = "--segment wants ADDRESS/MASK, such as 192.168.1.20/255.255.255.0 or 192.168.1.20/24";
         return false;
       }
-      options.segments.emplace_back(text.substr(0, slash), text.substr(slash + 1));
+      options.segments.emplace_back(address, mask);
     } else if (arg == "--reply-timeout") {
-      char* end = nullptr;
-      errno = 0;
-      const long value = hasValue ? std::strtol(argv[++i], &end, 10) : 0;
-      if (!hasValue || *end != '\0' || errno != 0 || value < 1 || value > kMaxReplyTimeoutMs) {
+      if (!hasValue || !ParseReplyTimeout(argv[++i], options.replyTimeoutMs)) {
         error = "--reply-timeout wants milliseconds from 1 to " + std::to_string(kMaxReplyTimeoutMs);
         return false;
       }
-      options.replyTimeoutMs = static_cast<std::int32_t>(value);
     } else if (arg == "--log") {
       if (!hasValue || argv[i + 1][0] == '\0') {
         error = "--log wants a file path";
@@ -270,29 +212,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 
 // --- The simulated site -------------------------------------------------------------
 
-struct Site {
-  sim::SimHub hub;
-  sim::SimReceiver rx{sim::gnx::kModelK20};
-  sim::SimCharger qh;
-  sim::SimRemoteUnit zsn;
-  sim::SimDevice* mounted = nullptr;
-
-  bool Start() {
-    hub.SetReceiverFactory([](const std::string& address) -> std::shared_ptr<sim::SimDevice> {
-      return std::make_shared<sim::SimReceiver>(address, sim::gnx::kModelK10);
-    });
-    if (!hub.Start() || !rx.Start() || !qh.Start() || !zsn.Start()) return false;
-    mounted = &hub.HostReceiver();
-    hub.SetSlots({{true, mounted->GetAddress()}});
-    return true;
-  }
-  void Stop() {
-    hub.Stop();
-    rx.Stop();
-    qh.Stop();
-    zsn.Stop();
-  }
-};
+using Site = SimulatedSite;
 
 // --- The host -----------------------------------------------------------------------
 
@@ -424,7 +344,7 @@ int main(int argc, char** argv) {
   const double seconds = options.seconds >= 0 ? options.seconds : (simulated ? kSimulatorSeconds : 0);
   const bool bounded = seconds > 0;
   const Clock::time_point deadline =
-      g_start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   tyxglib::InstallStopRequestHandler();
 
   TessalyEngine engine;
@@ -446,12 +366,12 @@ int main(int argc, char** argv) {
     Print("simulate", "site on %s/24: hub %s (slot 1: receiver %s), receiver %s, charger %s, remote unit %s",
           subnet.Address(0).c_str(), site->hub.GetAddress().c_str(), site->mounted->GetAddress().c_str(),
           site->rx.GetAddress().c_str(), site->qh.GetAddress().c_str(), site->zsn.GetAddress().c_str());
-    param.set_WaitResponseTimeout(kSimulatorReplyTimeoutMs);
+    param.set_WaitResponseTimeout(static_cast<std::int32_t>(kSimulatorReplyTimeoutMs));
     param.AddNetworkSegment(subnet.LocalAddress(), sim::LoopbackSubnet::Mask());
   } else {
     for (const auto& [address, mask] : options.segments) param.AddNetworkSegment(address, mask);
   }
-  if (options.replyTimeoutMs != 0) param.set_WaitResponseTimeout(options.replyTimeoutMs);
+  if (options.replyTimeoutMs != 0) param.set_WaitResponseTimeout(static_cast<std::int32_t>(options.replyTimeoutMs));
 
   TYXLIB_SetCallbackProc(&Inbox::Proc);
   Host host(engine);

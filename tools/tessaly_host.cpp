@@ -15,10 +15,7 @@
 // control characters escaped, so a device cannot write terminal escapes.
 
 #include <atomic>
-#include <cerrno>
-#include <cmath>
 #include <condition_variable>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,20 +39,12 @@
 #include "foundation/platform/Socket.h"
 #include "foundation/platform/StopRequest.h"
 #include "testing/LoopbackSubnet.h"
-#include "testing/SimCharger.h"
-#include "testing/SimHub.h"
-#include "testing/SimReceiver.h"
-#include "testing/SimRemoteUnit.h"
+#include "tools/HostConsole.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr double kSimulatorSeconds = 5.0;
-constexpr double kMaxSeconds = 366.0 * 24 * 3600;
-constexpr std::uint32_t kSimulatorReplyTimeoutMs = 250;
-constexpr std::uint32_t kMaxReplyTimeoutMs = 60000;
+using namespace host_console;
+
 constexpr std::uint32_t kTickMs = 50;
 // How often a dead device is asked to reconnect.
 constexpr std::uint32_t kReconnectMs = 1000;
@@ -64,38 +53,7 @@ constexpr std::uint32_t kReconnectMs = 1000;
 constexpr std::uint32_t kSilenceAfterMs = 500;
 constexpr std::uint32_t kSilentAfterDeadMs = 300;
 
-std::mutex g_print;
 std::uint32_t g_startTick = 0;
-
-void Print(const char* tag, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Print(const char* tag, const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  std::lock_guard<std::mutex> lock(g_print);
-  std::printf("[%8.3f] %-10s %s\n", (tyxglib::GetClock().TickCount() - g_startTick) / 1000.0, tag, text);
-  std::fflush(stdout);
-}
-
-// Printable: control characters and bytes above 0x7E as \xNN, backslash and quote escaped.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c > 0x7E) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 const char* KindName(ctyx::DeviceType type) {
   switch (type) {
@@ -272,28 +230,6 @@ void PrintUsage(std::FILE* out) {
                kSimulatorSeconds, static_cast<unsigned>(kSimulatorReplyTimeoutMs));
 }
 
-bool ParseSegment(const std::string& text, std::string& address, std::string& mask) {
-  const std::size_t slash = text.find('/');
-  if (slash == std::string::npos) return false;
-  address = text.substr(0, slash);
-  mask = text.substr(slash + 1);
-  std::uint32_t value = 0;
-  if (!tyxglib::ParseIPv4(address.c_str(), value)) return false;
-  if (!mask.empty() && mask.find('.') == std::string::npos) {
-    if (mask.size() > 2 || mask.find_first_not_of("0123456789") != std::string::npos) return false;
-    const int prefix = std::stoi(mask);
-    if (prefix < 1 || prefix > 32) return false;
-    const std::uint32_t host = prefix == 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> prefix);
-    mask = std::to_string(host >> 24) + "." + std::to_string(host >> 16 & 0xFF) + "." +
-           std::to_string(host >> 8 & 0xFF) + "." + std::to_string(host & 0xFF);
-  }
-  std::uint32_t m = 0;
-  if (!tyxglib::ParseIPv4(mask.c_str(), m)) return false;
-  const std::uint32_t host = (m & 0xFF) << 24 | (m >> 8 & 0xFF) << 16 | (m >> 16 & 0xFF) << 8 | m >> 24;
-  const std::uint32_t inverted = ~host;
-  return inverted != 0xFFFFFFFFu && (inverted & (inverted + 1)) == 0;
-}
-
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -303,15 +239,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
     } else if (arg == "--send-settings") {
       options.sendSettings = true;
     } else if (arg == "--seconds") {
-      char* end = nullptr;
-      errno = 0;
-      const double value = hasValue ? std::strtod(argv[++i], &end) : -1;
-      if (!hasValue || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0 ||
-          value > kMaxSeconds) {
+      if (!hasValue || !ParseSeconds(argv[++i], options.seconds)) {
         error = "--seconds wants a number of seconds from 0 up";
         return false;
       }
-      options.seconds = value;
     } else if (arg == "--segment") {
       std::string address, mask;
       if (!hasValue || !ParseSegment(argv[++i], address, mask)) {
@@ -320,15 +251,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       }
       options.segments.emplace_back(address, mask);
     } else if (arg == "--reply-timeout") {
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long value = hasValue ? std::strtoul(argv[++i], &end, 10) : 0;
-      if (!hasValue || *end != '\0' || errno != 0 || argv[i][0] == '-' || value < 1 ||
-          value > kMaxReplyTimeoutMs) {
+      if (!hasValue || !ParseReplyTimeout(argv[++i], options.replyTimeoutMs)) {
         error = "--reply-timeout wants milliseconds from 1 to " + std::to_string(kMaxReplyTimeoutMs);
         return false;
       }
-      options.replyTimeoutMs = static_cast<std::uint32_t>(value);
     } else if (arg == "--record") {
       if (!hasValue || argv[i + 1][0] == '\0') {
         error = "--record wants a folder";
@@ -351,23 +277,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 
 // --- The simulated site ------------------------------------------------------------
 
-struct Site {
-  sim::SimHub hub;
-  sim::SimReceiver rx{sim::gnx::kModelK20};
-  sim::SimCharger qh;
-  sim::SimRemoteUnit zsn;
-  sim::SimDevice* mounted = nullptr;
-
-  bool Start() {
-    hub.SetReceiverFactory([](const std::string& address) -> std::shared_ptr<sim::SimDevice> {
-      return std::make_shared<sim::SimReceiver>(address, sim::gnx::kModelK10);
-    });
-    if (!hub.Start() || !rx.Start() || !qh.Start() || !zsn.Start()) return false;
-    mounted = &hub.HostReceiver();
-    hub.SetSlots({{true, mounted->GetAddress()}});
-    return true;
-  }
-
+struct Site : SimulatedSite {
   // Loopback answers at once: the site's remote unit is polled ten times a
   // second and waited for 100 ms without retries, so that its silence is
   // found within a second.
@@ -564,10 +474,7 @@ int main(int argc, char** argv) {
         client.registered_.load(), changes, changes == 1 ? "" : "s", updates, updates == 1 ? "" : "s",
         reason);
   if (site) {
-    site->hub.Stop();
-    site->rx.Stop();
-    site->qh.Stop();
-    site->zsn.Stop();
+    site->Stop();
   }
   CTessalyEngine::EndLogger();
   tyxglib::UninstallStopRequestHandler();
