@@ -308,22 +308,30 @@ TEST_F(BridgeDevices, ARefusedEntryStopsTheAssignmentKeepsWhatWasMountedAndTheHu
   LogCapture log(2);
   Initialize();
   const std::uint32_t hub = Register(TypeOfDevice::ZQ, TypeOfModel::ZQ_10, hub_);
-  ASSERT_TRUE(engine_->OnLine());
-  ASSERT_TRUE(recorder_.WaitFor(Notification::DeviceFirstPolling, 1, kWaitMs, static_cast<int>(hub)));
   // The second entry names a slot the hub does not have.
-  EXPECT_FALSE(engine_->SetReceiverToZQ(
-      hub, Receivers({kThree[0], {99, TypeOfModel::GNX_K20, "127.9.9.2"}, kThree[2]})));
+  const MountedReceiverList refused = Receivers({kThree[0], {99, TypeOfModel::GNX_K20, "127.9.9.2"}, kThree[2]});
+
+  // Off-line no worker polls the hub's own slot table over what the entries left.
+  EXPECT_FALSE(engine_->SetReceiverToZQ(hub, refused));
   EXPECT_EQ(Lines(log, "PERF :   >>WM_KQVX_ZQ_ADD_RECEIVER").size(), 2u) << "the third is not tried";
   const std::unique_ptr<TyxDevice> snapshot = Snapshot(hub);
   const auto* zq = dynamic_cast<const TyxDeviceZQ*>(snapshot.get());
   ASSERT_NE(zq, nullptr);
   ASSERT_NE(zq->GetAtReceiver(0), nullptr);
   EXPECT_EQ(zq->GetAtReceiver(0)->get_IPAddress(), "127.9.9.1");
+  EXPECT_EQ(zq->GetAtReceiver(1), nullptr);
   EXPECT_EQ(zq->GetAtReceiver(2), nullptr);
-  // Polled as OnLine polled it: a worker again, not polling all the time.
+
+  // On-line the hub is polled as OnLine polled it: a worker again, not polling all the time.
+  ASSERT_TRUE(engine_->OnLine());
+  ASSERT_TRUE(recorder_.WaitFor(Notification::DeviceFirstPolling, 1, kWaitMs, static_cast<int>(hub)));
+  const std::string started =
+      "<CTessalyEngineBody::OnDaMonitorDevice> <Type[2] Model[5] IP[" + hub_.GetAddress() + "] MonitorOn[0]>";
+  const std::size_t starts = log.Count(started);
+  EXPECT_FALSE(engine_->SetReceiverToZQ(hub, refused));
+  EXPECT_EQ(Lines(log, "PERF :   >>WM_KQVX_ZQ_ADD_RECEIVER").size(), 4u);
   EXPECT_TRUE(recorder_.WaitFor(Notification::DeviceFirstPolling, 2, kWaitMs, static_cast<int>(hub)));
-  EXPECT_TRUE(log.Contains("<CTessalyEngineBody::OnDaMonitorDevice> <Type[2] Model[5] IP[" +
-                           hub_.GetAddress() + "] MonitorOn[0]>"));
+  EXPECT_EQ(log.Count(started), starts + 1);
 }
 
 TEST_F(BridgeDevices, AnEmptyAssignmentLeavesTheHubPolledAsBeforeInEveryMode) {

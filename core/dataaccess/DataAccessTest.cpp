@@ -22,6 +22,7 @@
 namespace ctyx {
 namespace {
 
+using tessaly::testing::Eventually;
 using tessaly::testing::LogCapture;
 using tessaly::testing::WithinOrAbort;
 
@@ -56,7 +57,7 @@ class Callback : public DaCallback {
 TEST(DataAccess, TheBacklogLineCountsWhatIsLeftAfterTheFirstCommandOnlyAboveOneHundred) {
   for (const auto& [queued, line] :
        std::vector<std::pair<int, const char*>>{{150, "[149]"}, {101, nullptr}}) {
-    LogCapture log(1);
+    LogCapture log(2);
     DataAccess dataAccess;
     const std::unique_ptr<CTyxDevice> device = CTyxDevice::CreateDevice(DT_GNX, Model::GNX_K10, "127.0.0.9");
     // Queued before the thread runs; nothing executes them yet.
@@ -64,7 +65,11 @@ TEST(DataAccess, TheBacklogLineCountsWhatIsLeftAfterTheFirstCommandOnlyAboveOneH
       ASSERT_TRUE(dataAccess.UpdateAttribute(device.get(), false, tyxglib::DateTime(), false));
     Callback callback;
     ASSERT_TRUE(dataAccess.Initialize(Location::Japan, "", &callback));
-    ASSERT_EQ(dataAccess.GetDeviceCount(), 0u);
+    // Watched through the log: a request or a barrier queued now could come
+    // first or change what the first one leaves.
+    EXPECT_TRUE(Eventually([&] {
+      return log.Count("PERF :   <<WM_KQVX_CHANGE_DEVICE_DEADORALIVE") == static_cast<std::size_t>(queued);
+    })) << queued;
     dataAccess.Uninitialize();
     // The line may come again after every tenth executed command while
     // more than 100 are left; the first counts what the first one left.

@@ -88,6 +88,10 @@ class EngineTest : public tessaly::testing::EngineSiteTest {
   static std::size_t StatusReads(const SimDevice& device) {
     return device.Count(Match::TcpRead(kRxStatusRead));
   }
+
+  // For a test to install; a worker that read it may still hold it until the
+  // engine has gone in TearDown.
+  tyxglib::ManualClock clock_;
 };
 
 // --- Lifecycle --------------------------------------------------------------------------
@@ -519,7 +523,6 @@ TEST_F(EngineTest, ARefusedSettingIsFalseAndASilentOneIsFalseAfterTheCommandWait
 }
 
 TEST_F(EngineTest, ChangedHubSlotsAndChangedBasicInformationArriveAsAlmostAllUpdates) {
-  tyxglib::ManualClock clock;
   ASSERT_TRUE(engine_->OnLine());
   const std::uint32_t hub = Register(DT_ZQ, Model::ZQ_10, hub_);
   ASSERT_TRUE(FirstPolled(hub));
@@ -549,8 +552,8 @@ TEST_F(EngineTest, ChangedHubSlotsAndChangedBasicInformationArriveAsAlmostAllUpd
   client_.Clear();
   rx_.SetBlock(sim::SimReceiver::kVersion, Text("9.99", 8, 0));
   {
-    tyxglib::ScopedClock driven(clock);
-    clock.AdvanceMilliseconds(3600LL * 1000 * 1000);
+    tyxglib::ScopedClock driven(clock_);
+    clock_.AdvanceMilliseconds(3600LL * 1000 * 1000);
     ASSERT_TRUE(client_.WaitFor(EngineEvent::kAlmostAll, 1, kWaitMs, rx));
   }
   EXPECT_NE(client_.Of(EngineEvent::kAlmostAll)[0].mask & MIM_BasicInfo, 0u);
