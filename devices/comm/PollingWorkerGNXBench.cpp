@@ -16,6 +16,13 @@
 //    previous one at the same receiver, as the simulator saw them arrive
 //    (median and 99th percentile over all receivers);
 //  - threads and resident memory of this process during the window.
+// Both sides spread their receivers' polls evenly over the interval (the
+// i-th of N starts i/N of an interval after the first), as receivers that
+// registered at different moments do.  Started all at once, the plain
+// loop's threads would poll in one burst per interval and find the CPUs
+// busy with each other, where spread polls each wake an idle CPU, which on
+// a virtual machine costs more than the exchange itself: the two would not
+// be doing the same work.
 // Medians over the rounds are printed, then the goals: CPU per poll within
 // 1.2 times the plain loop at every size; 1024 receivers with a p99
 // lateness under 5 ms.
@@ -246,6 +253,11 @@ struct RunResult {
   double residentMiB = 0;
 };
 
+// When the i-th of `count` receivers starts polling, from the first one's start.
+Steady::duration PhaseOffset(std::size_t i, std::size_t count) {
+  return std::chrono::microseconds(static_cast<std::int64_t>(i * kIntervalMs * 1000 / count));
+}
+
 // Measures one window once `start` has set the pollers going; `stop` ends them afterwards.
 template <typename Start, typename Stop>
 RunResult Measure(Simulators& sims, std::size_t count, Start start, Stop stop) {
@@ -288,7 +300,11 @@ RunResult RunWorkers(Simulators& sims, const std::vector<std::string>& addresses
           device->SetHandle(static_cast<std::uint32_t>(i + 1));
           workers.push_back(std::make_unique<ctyx::PollingWorkerGNX>(device.get()));
         }
-        for (auto& w : workers) w->Start(&callback, true);
+        const auto begin = Steady::now();
+        for (std::size_t i = 0; i < workers.size(); ++i) {
+          std::this_thread::sleep_until(begin + PhaseOffset(i, workers.size()));
+          workers[i]->Start(&callback, true);
+        }
       },
       [&] {
         for (auto& w : workers) w->Stop();
@@ -318,7 +334,8 @@ bool ReadFully(int fd, std::uint8_t* to, std::size_t count) {
   return true;
 }
 
-// One thread per receiver, as the workers have: connect, then send the
+// One thread per receiver, as the workers have: connect, wait for its turn
+// (PhaseOffset), then send the
 // status read, read the whole reply (within the response time-out), check
 // its checksum and acknowledgement, and wait the interval.
 RunResult RunPlainLoop(Simulators& sims, const std::vector<std::string>& addresses) {
@@ -330,8 +347,10 @@ RunResult RunPlainLoop(Simulators& sims, const std::vector<std::string>& address
   RunResult r = Measure(
       sims, addresses.size(),
       [&] {
+        const auto begin = Steady::now();
         for (const std::string& address : addresses) {
-          threads.emplace_back([&, address] {
+          const Steady::time_point first = begin + PhaseOffset(threads.size(), addresses.size());
+          threads.emplace_back([&, address, first] {
             const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in to{};
             to.sin_family = AF_INET;
@@ -347,6 +366,7 @@ RunResult RunPlainLoop(Simulators& sims, const std::vector<std::string>& address
             }
             std::uint8_t reply[7 + 0xFFFF + 2];
             pollfd stop{stopPipe[0], POLLIN, 0};
+            std::this_thread::sleep_until(first);
             for (;;) {
               bool ok = send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
                             static_cast<ssize_t>(request.size()) &&
