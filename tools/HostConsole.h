@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/platform/Socket.h"
 #include "testing/SimCharger.h"
@@ -116,6 +118,57 @@ inline bool ParseSegment(const std::string& text, std::string& address, std::str
   const std::uint32_t host = (m & 0xFF) << 24 | (m >> 8 & 0xFF) << 16 | (m >> 16 & 0xFF) << 8 | m >> 24;
   const std::uint32_t inverted = ~host;
   return inverted != 0xFFFFFFFFu && (inverted & (inverted + 1)) == 0;
+}
+
+// The options both hosts take.
+struct CommonOptions {
+  double seconds = -1;
+  std::vector<std::pair<std::string, std::string>> segments;
+  std::string logPath;
+  std::uint32_t replyTimeoutMs = 0;
+  bool sendSettings = false;
+  bool help = false;
+};
+
+enum class OptionResult { kNotCommon, kTaken, kBad };
+
+// Reads argv[i] (and its value, moving i past it) when it is a common option;
+// kBad sets the error text.
+inline OptionResult ParseCommonOption(int argc, char** argv, int& i, CommonOptions& options,
+                                      std::string& error) {
+  const std::string arg = argv[i];
+  const bool hasValue = i + 1 < argc;
+  if (arg == "--help" || arg == "-h") {
+    options.help = true;
+  } else if (arg == "--send-settings") {
+    options.sendSettings = true;
+  } else if (arg == "--seconds") {
+    if (!hasValue || !ParseSeconds(argv[++i], options.seconds)) {
+      error = "--seconds wants a number of seconds from 0 up";
+      return OptionResult::kBad;
+    }
+  } else if (arg == "--segment") {
+    std::string address, mask;
+    if (!hasValue || !ParseSegment(argv[++i], address, mask)) {
+      error = "--segment wants ADDRESS/MASK, such as 192.168.1.20/255.255.255.0 or 192.168.1.20/24";
+      return OptionResult::kBad;
+    }
+    options.segments.emplace_back(address, mask);
+  } else if (arg == "--reply-timeout") {
+    if (!hasValue || !ParseReplyTimeout(argv[++i], options.replyTimeoutMs)) {
+      error = "--reply-timeout wants milliseconds from 1 to " + std::to_string(kMaxReplyTimeoutMs);
+      return OptionResult::kBad;
+    }
+  } else if (arg == "--log") {
+    if (!hasValue || argv[i + 1][0] == '\0') {
+      error = "--log wants a file path";
+      return OptionResult::kBad;
+    }
+    options.logPath = argv[++i];
+  } else {
+    return OptionResult::kNotCommon;
+  }
+  return OptionResult::kTaken;
 }
 
 // A hub with a receiver in its first slot, a stand-alone receiver, a charger

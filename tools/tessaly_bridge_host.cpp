@@ -139,14 +139,7 @@ class Inbox {
 
 // --- Options ------------------------------------------------------------------------
 
-struct Options {
-  double seconds = -1;
-  std::vector<std::pair<std::string, std::string>> segments;
-  std::string logPath;
-  std::uint32_t replyTimeoutMs = 0;
-  bool sendSettings = false;
-  bool help = false;
-};
+using Options = CommonOptions;
 
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
@@ -173,38 +166,14 @@ void PrintUsage(std::FILE* out) {
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--send-settings") {
-      options.sendSettings = true;
-    } else if (arg == "--seconds") {
-      if (!hasValue || !ParseSeconds(argv[++i], options.seconds)) {
-        error = "--seconds wants a number of seconds from 0 up";
+    switch (ParseCommonOption(argc, argv, i, options, error)) {
+      case OptionResult::kTaken:
+        break;
+      case OptionResult::kBad:
         return false;
-      }
-    } else if (arg == "--segment") {
-      std::string address, mask;
-      if (!hasValue || !ParseSegment(argv[++i], address, mask)) {
-        error = "--segment wants ADDRESS/MASK, such as 192.168.1.20/255.255.255.0 or 192.168.1.20/24";
+      case OptionResult::kNotCommon:
+        error = "unknown argument '" + std::string(argv[i]) + "'";
         return false;
-      }
-      options.segments.emplace_back(address, mask);
-    } else if (arg == "--reply-timeout") {
-      if (!hasValue || !ParseReplyTimeout(argv[++i], options.replyTimeoutMs)) {
-        error = "--reply-timeout wants milliseconds from 1 to " + std::to_string(kMaxReplyTimeoutMs);
-        return false;
-      }
-    } else if (arg == "--log") {
-      if (!hasValue || argv[i + 1][0] == '\0') {
-        error = "--log wants a file path";
-        return false;
-      }
-      options.logPath = argv[++i];
-    } else {
-      error = "unknown argument '" + arg + "'";
-      return false;
     }
   }
   return true;

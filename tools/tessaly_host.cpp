@@ -189,14 +189,8 @@ class HostClient : public CTessalyEngineCallback {
 
 // --- Options -----------------------------------------------------------------------
 
-struct Options {
-  double seconds = -1;
-  std::vector<std::pair<std::string, std::string>> segments;
-  std::string logPath;
+struct Options : CommonOptions {
   std::string recordFolder;
-  std::uint32_t replyTimeoutMs = 0;
-  bool sendSettings = false;
-  bool help = false;
 };
 
 void PrintUsage(std::FILE* out) {
@@ -232,41 +226,21 @@ void PrintUsage(std::FILE* out) {
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
+    switch (ParseCommonOption(argc, argv, i, options, error)) {
+      case OptionResult::kTaken:
+        continue;
+      case OptionResult::kBad:
+        return false;
+      case OptionResult::kNotCommon:
+        break;
+    }
     const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--send-settings") {
-      options.sendSettings = true;
-    } else if (arg == "--seconds") {
-      if (!hasValue || !ParseSeconds(argv[++i], options.seconds)) {
-        error = "--seconds wants a number of seconds from 0 up";
-        return false;
-      }
-    } else if (arg == "--segment") {
-      std::string address, mask;
-      if (!hasValue || !ParseSegment(argv[++i], address, mask)) {
-        error = "--segment wants ADDRESS/MASK, such as 192.168.1.20/255.255.255.0 or 192.168.1.20/24";
-        return false;
-      }
-      options.segments.emplace_back(address, mask);
-    } else if (arg == "--reply-timeout") {
-      if (!hasValue || !ParseReplyTimeout(argv[++i], options.replyTimeoutMs)) {
-        error = "--reply-timeout wants milliseconds from 1 to " + std::to_string(kMaxReplyTimeoutMs);
-        return false;
-      }
-    } else if (arg == "--record") {
-      if (!hasValue || argv[i + 1][0] == '\0') {
+    if (arg == "--record") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         error = "--record wants a folder";
         return false;
       }
       options.recordFolder = argv[++i];
-    } else if (arg == "--log") {
-      if (!hasValue || argv[i + 1][0] == '\0') {
-        error = "--log wants a file path";
-        return false;
-      }
-      options.logPath = argv[++i];
     } else {
       error = "unknown argument '" + arg + "'";
       return false;
